@@ -1,0 +1,174 @@
+#include "app/main_menu.h"
+
+#include <string>
+
+#include "core/short_string.h"
+
+namespace velra {
+
+namespace {
+
+constexpr int list_column = 13;
+constexpr int list_first_screen_row = 9;  // list row r is screen row r + 8
+constexpr int thumb_column = 71;
+constexpr int author_row = 22;
+constexpr std::uint8_t thumb_glyph = 219;
+
+std::string_view blanks(std::size_t n) {
+  static const std::string spaces(80, ' ');
+  return std::string_view(spaces).substr(0, n);
+}
+
+int selected(const Program& program) { return program.menu.top + program.menu.row; }
+
+const String255& selected_title(const Program& program) {
+  return program.index.titles[static_cast<std::size_t>(selected(program))];
+}
+
+// An empty index has no thumb: its row would divide by the entry count.
+bool has_thumb(const Program& program) { return program.index.count > 0; }
+
+void unhighlight(Program& program) {
+  Console& console = program.console;
+  if (has_thumb(program)) {
+    console.goto_xy(thumb_column, thumb_row(program));
+    console.write_char(' ');
+  }
+  console.set_text_color(8);
+  console.goto_xy(list_column, program.menu.row + 8);
+  console.write_text(selected_title(program).view());
+  console.write_line();
+}
+
+void draw_selection(Program& program) {
+  Console& console = program.console;
+  if (has_thumb(program)) {
+    console.goto_xy(thumb_column, thumb_row(program));
+    console.set_text_color(14);
+    console.write_char(thumb_glyph);
+    console.write_line();
+  }
+  write_centred(console, blanks(32), author_row);
+  console.set_text_color(10);
+  const String255 by_line =
+      join("by ", program.index.authors[static_cast<std::size_t>(selected(program))].view());
+  write_centred(console, by_line.view(), author_row);
+  console.goto_xy(list_column, program.menu.row + 8);
+  // Blink bit 7 with background 10's low bits: green on light green once blinking is off.
+  console.set_text_color(194);
+  console.set_text_background(10);
+  console.write_text(selected_title(program).view());
+  console.write_line();
+  console.set_text_color(8);
+  console.set_text_background(0);
+}
+
+void move_up(Program& program) {
+  MenuState& menu = program.menu;
+  unhighlight(program);
+  --menu.row;
+  if (menu.row == 0) {
+    menu.row = 1;
+    if (menu.top > 0) {
+      --menu.top;
+      draw_list(program, menu.top);
+    }
+  }
+}
+
+void move_down(Program& program) {
+  MenuState& menu = program.menu;
+  unhighlight(program);
+  if (menu.row < list_rows) {
+    if (selected(program) < program.index.count) ++menu.row;
+  } else if (menu.top + list_rows < program.index.count) {
+    ++menu.top;
+    draw_list(program, menu.top);
+  }
+}
+
+void redraw_after_viewing(Program& program) {
+  Console& console = program.console;
+  draw_tags(console);
+  console.set_text_color(8);
+  write_centred(console, blanks(17), 24);
+  console.goto_xy(thumb_column, 12);
+  console.write_char(' ');
+  console.write_line();
+  draw_list(program, program.menu.top);
+}
+
+}  // namespace
+
+void write_centred(Console& console, std::string_view text, int y) {
+  console.goto_xy(41 - static_cast<int>(text.size() / 2), y);
+  console.write_text(text);
+}
+
+void draw_tags(Console& console) {
+  const auto tag = [&console](int x, std::string_view key, std::string_view name) {
+    console.goto_xy(x, 2);
+    console.set_text_color(15);
+    console.write_text("[");
+    console.set_text_color(14);
+    console.write_text(key);
+    console.set_text_color(10);
+    console.write_text("/");
+    console.set_text_color(2);
+    console.write_text(name);
+    console.set_text_color(15);
+    console.write_text("]");
+  };
+  tag(1, "f1", "help");
+  tag(71, "f2", "notes");
+}
+
+void draw_list(Program& program, int top) {
+  Console& console = program.console;
+  for (int r = 1; r <= list_rows; ++r) {
+    console.goto_xy(list_column, r + 8);
+    console.write_text(blanks(42));
+    console.write_line();
+  }
+  for (int r = 1; r <= list_rows; ++r) {
+    console.goto_xy(list_column, r + 8);
+    const std::size_t entry = static_cast<std::size_t>(top + r);
+    if (entry < program.index.titles.size()) console.write_text(program.index.titles[entry].view());
+    console.write_line();
+  }
+}
+
+int thumb_row(const Program& program) {
+  const int count = program.index.count;
+  return 11 + (12 * selected(program) + count) / (2 * count);
+}
+
+void run_menu_loop(Program& program) {
+  Console& console = program.console;
+  while (!program.menu.quit) {
+    draw_selection(program);
+    const std::uint8_t key = console.read_key();
+    switch (key) {
+      case key_code::escape:
+        program.menu.quit = true;
+        break;
+      case scan_code::up:
+      case '8':
+        move_up(program);
+        break;
+      case scan_code::down:
+      case '2':
+        move_down(program);
+        break;
+      case key_code::enter:
+        // An empty index has no entry to open.
+        if (program.index.count == 0) break;
+        redraw_after_viewing(program);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace velra

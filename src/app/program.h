@@ -1,0 +1,41 @@
+// The one owner of everything the program keeps for its whole run. Each test builds a fresh
+// one on the headless front end; velra builds one on the terminal.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/index_file.h"
+#include "core/dos_text_file.h"
+#include "core/random_generator.h"
+#include "platform/console.h"
+#include "platform/front_end.h"
+#include "platform/vga_display.h"
+
+namespace velra {
+
+struct MenuState {
+  std::uint8_t top = 0;  // entries scrolled off above the list
+  std::uint8_t row = 1;  // highlighted list row, 1-11
+  bool quit = false;
+};
+
+struct Program {
+  explicit Program(FrontEnd& front_end) : console(display, front_end) {}
+
+  VgaDisplay display;
+  Console console;
+  RandomGenerator random;
+  IndexTable index;
+  MenuState menu;
+  DosTextFile file;  // the one reader, reused for the index and every article
+  // The folder the pack files are read from: the current directory for velra.
+  std::string directory = ".";
+
+  std::string path_of(const char* name) const { return directory + "/" + name; }
+};
+
+// Start-up, the menu loop and the way out; ends the program through the front end.
+[[noreturn]] void run_program(Program& program);
+
+}  // namespace velra

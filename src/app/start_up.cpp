@@ -1,0 +1,49 @@
+#include <string>
+
+#include "app/main_menu.h"
+#include "app/program.h"
+
+namespace velra {
+
+namespace {
+
+constexpr std::uint16_t hidden_cursor_shape = 0x2607;
+
+void load_index_or_fail(Program& program) {
+  const std::string path = program.path_of(index_file_name);
+  const IndexLoadResult result = load_index(program.file, path.c_str(), program.index);
+  if (result.error != 0) {
+    program.console.run_time_error(result.error, std::string(result.place) + " " + path);
+  }
+}
+
+void draw_main_screen(Program& program) {
+  Console& console = program.console;
+  draw_tags(console);
+  console.set_text_color(8);
+  program.menu.top = 0;
+  program.menu.row = 1;
+  write_centred(console, std::string(17, ' '), 24);
+  for (int r = 1; r <= list_rows; ++r) {
+    console.goto_xy(13, r + 8);
+    console.write_text(program.index.titles[static_cast<std::size_t>(r)].view());
+    console.write_line();
+  }
+  program.display.set_blink(false);
+  console.goto_xy(71, 12);
+  console.write_char(' ');
+  console.write_line();
+}
+
+}  // namespace
+
+void run_program(Program& program) {
+  program.menu.quit = false;
+  program.display.set_cursor_shape(hidden_cursor_shape);
+  load_index_or_fail(program);
+  draw_main_screen(program);
+  run_menu_loop(program);
+  program.console.front_end().end_program(0, program.display, {});
+}
+
+}  // namespace velra

@@ -1,0 +1,100 @@
+#include "platform/headless/headless_front_end.h"
+
+#include <algorithm>
+
+namespace velra {
+
+std::string Frame::text(int row, int from, int length) const {
+  std::string out;
+  for (int column = from; column < std::min(80, from + length); ++column) {
+    out += static_cast<char>(at(row, column).ch);
+  }
+  return out;
+}
+
+void FrontEnd::Impl::arrive_due_keys() {
+  while (!script.empty() && script.front().at_us <= clock_us) {
+    const ScriptedKey next = script.front();
+    script.pop_front();
+    typed.push_back(next.key);
+    if (next.ctrl_break) break_flag = true;
+  }
+}
+
+void FrontEnd::Impl::show(const VgaDisplay& display) {
+  ++waits;
+  if (!record_frames) return;
+  Frame frame;
+  frame.time_us = clock_us;
+  frame.mode = display.mode();
+  frame.display_start = display.display_start();
+  const std::size_t first = static_cast<std::size_t>(display.display_start()) * 80;
+  for (std::size_t i = 0; i < frame.cells.size(); ++i) frame.cells[i] = display.cell(first + i);
+  frame.dac = display.dac();
+  frame.blink_enabled = display.blink_enabled();
+  frame.cursor_visible = display.cursor_visible();
+  frame.cursor_cell = display.cursor_cell();
+  if (display.mode() == video_mode::graphics_320x200) {
+    frame.pixels.assign(display.frame_buffer().begin(), display.frame_buffer().end());
+  }
+  frames.push_back(std::move(frame));
+}
+
+std::uint64_t FrontEnd::now_us() { return impl_->clock_us; }
+
+void FrontEnd::wait_until_us(std::uint64_t deadline_us, const VgaDisplay& display) {
+  impl_->arrive_due_keys();
+  impl_->show(display);
+  // Keys due before the deadline arrive while waiting; a break ends the wait there.
+  while (!impl_->script.empty() && impl_->script.front().at_us <= deadline_us) {
+    impl_->clock_us = std::max(impl_->clock_us, impl_->script.front().at_us);
+    impl_->arrive_due_keys();
+    if (impl_->break_flag) return;
+  }
+  impl_->clock_us = std::max(impl_->clock_us, deadline_us);
+  impl_->arrive_due_keys();
+}
+
+KeyPress FrontEnd::read_key(const VgaDisplay& display) {
+  impl_->arrive_due_keys();
+  impl_->show(display);
+  if (impl_->typed.empty()) {
+    if (impl_->script.empty()) throw KeyScriptExhausted{};
+    // Nothing typed yet: the clock runs on to the next scripted key.
+    impl_->clock_us = std::max(impl_->clock_us, impl_->script.front().at_us);
+    impl_->arrive_due_keys();
+  }
+  const KeyPress key = impl_->typed.front();
+  impl_->typed.pop_front();
+  return key;
+}
+
+bool FrontEnd::break_requested() { return impl_->break_flag; }
+
+void FrontEnd::discard_keys() {
+  impl_->typed.clear();
+  impl_->break_flag = false;
+}
+
+void FrontEnd::beep() { ++impl_->beeps; }
+
+TimeOfDay FrontEnd::time_of_day() { return impl_->time_of_day; }
+
+void FrontEnd::end_program(int exit_code, const VgaDisplay& display, std::string_view message) {
+  impl_->show(display);
+  throw ProgramEnded{exit_code, std::string(message)};
+}
+
+void HeadlessMachine::type(std::uint8_t code, std::uint8_t scan, std::uint64_t at_us) {
+  impl.script.push_back(ScriptedKey{KeyPress{code, scan}, false, at_us});
+}
+
+void HeadlessMachine::type_text(std::string_view text) {
+  for (char ch : text) type(static_cast<std::uint8_t>(ch));
+}
+
+void HeadlessMachine::press_ctrl_break(std::uint64_t at_us) {
+  impl.script.push_back(ScriptedKey{KeyPress{3, 0x2e}, true, at_us});
+}
+
+}  // namespace velra

@@ -1,0 +1,114 @@
+#include "core/dos_text_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "core/run_time_error.h"
+#include "support/temp_dir.h"
+
+namespace velra {
+namespace {
+
+// Every line up to the end of the data, as a reader of the file sees them.
+std::vector<std::string> lines_of(const std::string& path) {
+  DosTextFile file;
+  EXPECT_EQ(file.open(path.c_str()), 0);
+  std::vector<std::string> lines;
+  for (;;) {
+    bool end = false;
+    EXPECT_EQ(file.at_end(end), 0);
+    if (end) break;
+    std::string_view line;
+    EXPECT_EQ(file.read_line(line), 0);
+    lines.emplace_back(line);
+    if (lines.size() > 100000) break;
+  }
+  return lines;
+}
+
+struct LineCase {
+  const char* label;
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+TEST(DosTextFile, SplitsLinesTheDosWay) {
+  const std::string long_line(300, 'q');
+  const std::vector<LineCase> cases = {
+      {"CR LF ends a line", "one\r\ntwo\r\n", {"one", "two"}},
+      {"CR alone ends a line", "one\rtwo\r", {"one", "two"}},
+      {"lone LF is text", "one\ntwo\r\n", {"one\ntwo"}},
+      {"LF right after CR is skipped once", "a\r\n\nb\r\n", {"a", "\nb"}},
+      {"last line without CR is read", "one\r\ntwo", {"one", "two"}},
+      {"byte 26 ends the data", "one\r\ntw\x1ao\r\nthree\r\n", {"one", "tw"}},
+      {"byte 26 after a line end leaves nothing", "one\r\n\x1a", {"one"}},
+      {"empty file has no lines", "", {}},
+      {"empty lines count", "\r\n\r\nx\r\n", {"", "", "x"}},
+      {"long line is cut to 255, rest skipped", long_line + "\r\nnext\r\n",
+       {std::string(255, 'q'), "next"}},
+      {"NUL bytes are text", std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}},
+  };
+  testing::TempDir dir;
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(lines_of(dir.write("case.txt", c.bytes)), c.lines);
+  }
+}
+
+TEST(DosTextFile, LinesAcrossBufferFillsReadTheSame) {
+  // Line ends and CR LF pairs that straddle the buffer boundary must not change the lines.
+  testing::TempDir dir;
+  for (std::size_t shift : {0u, 1u, 2u, 3u, 200u}) {
+    SCOPED_TRACE(shift);
+    std::string bytes(DosTextFile::buffer_size - shift - 1, 'a');
+    bytes += "\r\nsecond\r\n";
+    bytes += std::string(DosTextFile::buffer_size, 'b');
+    bytes += "\rthird";
+    const std::vector<std::string> lines = lines_of(dir.write("big.txt", bytes));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], std::string(255, 'a'));
+    EXPECT_EQ(lines[1], "second");
+    EXPECT_EQ(lines[2], std::string(255, 'b'));
+    EXPECT_EQ(lines[3], "third");
+  }
+}
+
+TEST(DosTextFile, PastTheEndGivesEmptyLines) {
+  testing::TempDir dir;
+  DosTextFile file;
+  ASSERT_EQ(file.open(dir.write("one.txt", "only\r\n").c_str()), 0);
+  std::string_view line;
+  ASSERT_EQ(file.read_line(line), 0);
+  EXPECT_EQ(line, "only");
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(file.read_line(line), 0);
+    EXPECT_EQ(line, "");
+  }
+}
+
+TEST(DosTextFile, OpenFailuresGiveDosErrorNumbers) {
+  testing::TempDir dir;
+  DosTextFile file;
+  EXPECT_EQ(file.open(dir.file("missing.ndx").c_str()), dos_error::file_not_found);
+  EXPECT_EQ(file.open(dir.file("no/such/dir.ndx").c_str()), dos_error::file_not_found);
+  const std::string plain = dir.write("plain", "x");
+  EXPECT_EQ(file.open((plain + "/inside").c_str()), dos_error::path_not_found);
+  EXPECT_EQ(file.open(dir.path().c_str()), dos_error::access_denied);
+  if (::geteuid() != 0) {
+    const std::string locked = dir.write("locked", "x");
+    ::chmod(locked.c_str(), 0);
+    EXPECT_EQ(file.open(locked.c_str()), dos_error::access_denied);
+  }
+  EXPECT_FALSE(file.is_open());
+}
+
+TEST(RunTimeError, MessageNamesNumberAndPlace) {
+  EXPECT_EQ(run_time_error_message(2, "opening the index file ./velra01.ndx"),
+            "Runtime error 2 at opening the index file ./velra01.ndx.");
+}
+
+}  // namespace
+}  // namespace velra
