@@ -80,8 +80,8 @@ void FrontEnd::beep() { ++impl_->beeps; }
 
 TimeOfDay FrontEnd::time_of_day() { return impl_->time_of_day; }
 
-void FrontEnd::end_program(int exit_code, const VgaDisplay& display, std::string_view message) {
-  impl_->show(display);
+void FrontEnd::end_program(int exit_code, const VgaDisplay&, std::string_view message) {
+  // Nothing is shown here: a frame is what a person saw while the program waited.
   throw ProgramEnded{exit_code, std::string(message)};
 }
 

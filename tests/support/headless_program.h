@@ -1,0 +1,67 @@
+// The whole program on the headless front end, with a pack written into a scratch folder.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "platform/headless/headless_front_end.h"
+#include "support/temp_dir.h"
+
+namespace velra::testing {
+
+struct PackEntry {
+  std::string author;
+  std::string title;
+  std::string key;
+};
+
+// Index file bytes with CR LF line ends.
+inline std::string index_bytes(const std::vector<PackEntry>& entries) {
+  std::string bytes;
+  for (const PackEntry& e : entries) bytes += e.author + "\r\n" + e.title + "\r\n" + e.key + "\r\n";
+  return bytes;
+}
+
+inline std::vector<PackEntry> numbered_entries(int count) {
+  std::vector<PackEntry> entries;
+  for (int i = 1; i <= count; ++i) {
+    entries.push_back({"author" + std::to_string(i), "title " + std::to_string(i),
+                       "key" + std::to_string(i)});
+  }
+  return entries;
+}
+
+struct HeadlessProgram {
+  FrontEnd::Impl impl;
+  FrontEnd front_end{impl};
+  Program program{front_end};
+  TempDir dir;
+
+  HeadlessProgram() { program.directory = dir.path().string(); }
+
+  void write_index(const std::vector<PackEntry>& entries) const {
+    dir.write("velra01.ndx", index_bytes(entries));
+  }
+  void type(std::uint8_t code, std::uint8_t scan = 0) {
+    impl.script.push_back(ScriptedKey{KeyPress{code, scan}, false, 0});
+  }
+  void type_scan(std::uint8_t scan) { type(0, scan); }
+  void type_text(std::string_view text) {
+    for (char ch : text) type(static_cast<std::uint8_t>(ch));
+  }
+
+  // Runs the program until it ends; a test that runs out of keys fails instead of hanging.
+  ProgramEnded run() {
+    try {
+      run_program(program);
+    } catch (const ProgramEnded& ended) {
+      return ended;
+    }
+  }
+
+  // The screen as last shown while the program waited.
+  const Frame& shown() const { return impl.frames.back(); }
+};
+
+}  // namespace velra::testing
