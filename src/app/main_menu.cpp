@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/short_string.h"
+#include "screen/page_slider.h"
 
 namespace velra {
 
@@ -164,6 +165,13 @@ void run_menu_loop(Program& program) {
         // An empty index has no entry to open.
         if (program.index.count == 0) break;
         redraw_after_viewing(program);
+        break;
+      case scan_code::f1:  // also ";"
+      case scan_code::f5:  // also "?"
+        show_help(console);
+        break;
+      case scan_code::f2:  // also "<"
+        show_notes(console);
         break;
       default:
         break;

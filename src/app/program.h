@@ -29,6 +29,7 @@ struct Program {
   IndexTable index;
   MenuState menu;
   DosTextFile file;  // the one reader, reused for the index and every article
+  Dac saved_palette{};  // the fade-in target
   // The folder the pack files are read from: the current directory for velra.
   std::string directory = ".";
 

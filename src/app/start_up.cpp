@@ -2,6 +2,7 @@
 
 #include "app/main_menu.h"
 #include "app/program.h"
+#include "screen/palette_fader.h"
 
 namespace velra {
 
@@ -38,6 +39,7 @@ void draw_main_screen(Program& program) {
 }  // namespace
 
 void run_program(Program& program) {
+  save_palette(program.display, program.saved_palette);
   program.menu.quit = false;
   program.display.set_cursor_shape(hidden_cursor_shape);
   load_index_or_fail(program);

@@ -78,7 +78,7 @@ TEST(MainMenu, DigitAndLetterKeysMoveLikeTheArrows) {
     int row;
   };
   const Case cases[] = {{"2", 2}, {"P", 2}, {"22", 3}, {"228", 2}, {"22H", 2}, {"8", 1},
-                        {"x;?<", 1}};
+                        {"x;a?b<c", 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     HeadlessProgram run;
@@ -88,6 +88,37 @@ TEST(MainMenu, DigitAndLetterKeysMoveLikeTheArrows) {
     run.run();
     EXPECT_EQ(run.program.menu.row, c.row);
     EXPECT_EQ(run.program.menu.top, 0);
+  }
+}
+
+TEST(MainMenu, HelpAndNotesSlideInAndTheClosingKeyIsUsedUp) {
+  struct Case {
+    const char* label;
+    std::vector<KeyPress> keys;
+    int deepest_start;
+    int row_after;
+  };
+  const Case cases[] = {
+      {"F1 closed by a letter", {{0, scan_code::f1}, {'x', 0}}, 25, 1},
+      {"? closed by a letter", {{'?', 0}, {'x', 0}}, 25, 1},
+      {"F5 closed by a letter", {{0, scan_code::f5}, {'x', 0}}, 25, 1},
+      {"F2 closed by a letter", {{0, scan_code::f2}, {'x', 0}}, 50, 1},
+      {"< closed by a letter", {{'<', 0}, {'x', 0}}, 50, 1},
+      // Only the leading 0 of Down closes the page; its scan code then moves the selection.
+      {"F1 closed by Down", {{0, scan_code::f1}, {0, scan_code::down}}, 25, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    HeadlessProgram run;
+    run.write_index(numbered_entries(5));
+    for (const KeyPress& key : c.keys) run.type(key.code, key.scan);
+    run.type(key_code::escape);
+    run.run();
+    int deepest = 0;
+    for (const Frame& frame : run.impl.frames) deepest = std::max(deepest, frame.display_start);
+    EXPECT_EQ(deepest, c.deepest_start);
+    EXPECT_EQ(run.shown().display_start, 0);
+    EXPECT_EQ(run.program.menu.row, c.row_after);
   }
 }
 
