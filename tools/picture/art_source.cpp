@@ -28,13 +28,15 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-// "a  white on black": a key of one character, then the foreground and the background.
+// "a  white on black  # note": a key of one character, the foreground, the background.
 // A background of 8-15 sets attribute bit 7, a bright background once blinking is off.
 std::string read_legend_line(std::string_view line, std::map<char32_t, std::uint8_t>& legend) {
   const auto chars = decode_utf8(line);
   if (!chars || chars->empty()) return "a legend line needs a key and two colours";
   const char32_t key = (*chars)[0];
-  std::istringstream words{std::string(line.substr(encode_utf8(key).size()))};
+  std::string_view rest = line.substr(encode_utf8(key).size());
+  rest = rest.substr(0, rest.find('#'));  // a note may follow the colours
+  std::istringstream words{std::string(rest)};
   std::string fg_name, on, bg_name, extra;
   words >> fg_name >> on >> bg_name;
   if (on != "on" || bg_name.empty() || (words >> extra)) {
