@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/terminal/cp437_glyphs.h"
-#include "platform/terminal/terminal_screen.h"
 #include "platform/terminal/terminal_model.h"
+#include "platform/terminal/terminal_screen.h"
 
 namespace velra::terminal {
 namespace {
@@ -15,7 +15,9 @@ using testing::TerminalModel;
 
 char32_t code_point_of(std::uint8_t code) {
   const std::string_view utf8 = cp437_to_utf8(code);
-  const auto b = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(utf8[i])); };
+  const auto b = [&](std::size_t i) {
+    return static_cast<char32_t>(static_cast<unsigned char>(utf8[i]));
+  };
   switch (utf8.size()) {
     case 1:
       return b(0);
@@ -73,7 +75,8 @@ VgaDisplay busy_display() {
 
 TEST(FrameEncoder, FullPaintShowsEveryCellAtEachDepth) {
   const VgaDisplay display = busy_display();
-  for (ColourDepth depth : {ColourDepth::direct_24, ColourDepth::indexed_256, ColourDepth::ansi_16}) {
+  for (ColourDepth depth :
+       {ColourDepth::direct_24, ColourDepth::indexed_256, ColourDepth::ansi_16}) {
     SCOPED_TRACE(static_cast<int>(depth));
     const TermScreen screen = compose_screen(display, {80, 25, depth, true});
     Pen pen;
@@ -188,7 +191,8 @@ TEST(FrameEncoder, CursorIsShownOnlyWhereTheAdapterShowsIt) {
 
 TEST(FrameEncoder, NoByteOfAnyCodeReachesTheTerminalAsAControl) {
   VgaDisplay display;
-  for (int i = 0; i < 256; ++i) display.cell(static_cast<std::size_t>(i)) = Cell{static_cast<std::uint8_t>(i), 0x07};
+  for (int i = 0; i < 256; ++i)
+    display.cell(static_cast<std::size_t>(i)) = Cell{static_cast<std::uint8_t>(i), 0x07};
   for (bool utf8 : {true, false}) {
     SCOPED_TRACE(utf8);
     const TermScreen screen = compose_screen(display, {80, 25, ColourDepth::direct_24, true});

@@ -41,12 +41,21 @@ class TerminalModel {
         }
         csi(bytes.substr(i + 2, j - i - 2), bytes[j]);
         i = j + 1;
+      } else if (b == '\r' || b == '\n') {
+        // Line ends are what the last screen is printed with.
+        if (b == '\r') column_ = 0;
+        if (b == '\n' && row_ < rows_ - 1) ++row_;
+        ++line_end_bytes_;
+        ++i;
       } else if (b < 0x20 || b == 0x7f) {
         ++control_bytes_;
         ++i;
       } else {
         std::size_t length = b < 0x80 ? 1 : b < 0xe0 ? 2 : b < 0xf0 ? 3 : 4;
-        char32_t cp = length == 1 ? b : length == 2 ? (b & 0x1f) : length == 3 ? (b & 0x0f) : (b & 0x07);
+        char32_t cp = length == 1   ? b
+                      : length == 2 ? (b & 0x1f)
+                      : length == 3 ? (b & 0x0f)
+                                    : (b & 0x07);
         for (std::size_t k = 1; k < length && i + k < bytes.size(); ++k) {
           cp = cp << 6 | (static_cast<unsigned char>(bytes[i + k]) & 0x3f);
         }
@@ -62,7 +71,7 @@ class TerminalModel {
   int cursor_row() const { return row_; }
   int cursor_column() const { return column_; }
   bool cursor_visible() const { return cursor_visible_; }
-  int control_bytes() const { return control_bytes_; }
+  int control_bytes() const { return control_bytes_ + line_end_bytes_; }
   int unknown_sequences() const { return unknown_; }
 
  private:
@@ -78,7 +87,9 @@ class TerminalModel {
     return values;
   }
 
-  Rgb sgr_16(int ansi) const { return rgb_of_vga_colour(vga_to_ansi(static_cast<std::uint8_t>(ansi))); }
+  Rgb sgr_16(int ansi) const {
+    return rgb_of_vga_colour(vga_to_ansi(static_cast<std::uint8_t>(ansi)));
+  }
 
   void sgr(const std::vector<int>& v) {
     for (std::size_t k = 0; k < v.size(); ++k) {
@@ -154,6 +165,12 @@ class TerminalModel {
         bottom_ = v.size() > 1 ? v[1] - 1 : rows_ - 1;
         row_ = column_ = 0;
         break;
+      case 'A':
+        row_ = std::max(row_ - std::max(v[0], 1), 0);
+        break;
+      case 'G':
+        column_ = std::min(std::max(v[0], 1) - 1, columns_ - 1);
+        break;
       case 'S':
         scroll(std::max(v[0], 1));
         break;
@@ -185,6 +202,7 @@ class TerminalModel {
   Rgb bg_{};
   bool cursor_visible_ = true;
   int control_bytes_ = 0;
+  int line_end_bytes_ = 0;
   int unknown_ = 0;
 };
 

@@ -25,7 +25,8 @@ TEST(TerminalScreen, AttributeBit7BlinksWhileBlinkingIsOnElseBrightensTheBackgro
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.blink_enabled << c.phase_shown);
     display.set_blink(c.blink_enabled);
-    const TermScreen screen = compose_screen(display, {80, 25, ColourDepth::direct_24, c.phase_shown});
+    const TermScreen screen =
+        compose_screen(display, {80, 25, ColourDepth::direct_24, c.phase_shown});
     EXPECT_EQ(screen.at(0, 0).fg, c.fg);
     EXPECT_EQ(screen.at(0, 0).bg, c.bg);
   }
@@ -41,8 +42,8 @@ TEST(TerminalScreen, BlinkPhaseTogglesEvery16Retraces) {
 
 TEST(TerminalScreen, ColoursComeFromTheDacThroughTheAttributePalette) {
   VgaDisplay display;
-  display.cell(0, 0) = Cell{'x', 0x06};   // brown: DAC entry 20
-  display.cell(0, 1) = Cell{'y', 0x0e};   // yellow: DAC entry 62
+  display.cell(0, 0) = Cell{'x', 0x06};  // brown: DAC entry 20
+  display.cell(0, 1) = Cell{'y', 0x0e};  // yellow: DAC entry 62
   display.write_dac(20, 63, 0, 0);
   display.write_dac(62, 0, 21, 42);
   const TermScreen screen = compose_screen(display, {80, 25, ColourDepth::direct_24, true});
