@@ -71,5 +71,7 @@ wait_until() {
 wait_for_text() { wait_until "all_text | grep -qF -- \"$1\"" "\"$1\" on the screen"; }
 wait_for_line() { wait_until "all_text | grep -qE -- '$1'" "a line matching $1"; }
 pane_dead() { [ "$(t display -p -t velra '#{pane_dead}')" = 1 ]; }
-wait_for_exit() { wait_until pane_dead "velra to exit"; }
-exit_status() { t display -p -t velra '#{pane_dead_status}'; }
+# tmux sees the pty close before it reaps the process, so wait for the status too.
+wait_for_exit() { wait_until 'pane_dead && [ -n "$(exit_status)" ]' "velra to exit"; }
+# The exit code, or "signal N" when velra died by a signal.
+exit_status() { t display -p -t velra '#{pane_dead_status}#{?pane_dead_signal,signal #{pane_dead_signal},}'; }
