@@ -61,8 +61,8 @@ cell() { screen_colours | python3 "$HERE/screen_grid.py" "$1" "$2"; }
 
 # Polls until the shell test in $1 succeeds, or fails with $2 after the deadline.
 wait_until() {
-  local condition=$1 what=$2
-  local end=$((SECONDS + DEADLINE_S))
+  local condition=$1 what=$2 deadline=${3:-$DEADLINE_S}
+  local end=$((SECONDS + deadline))
   while ! eval "$condition"; do
     if ((SECONDS >= end)); then fail "timed out waiting for $what"; fi
     sleep 0.05
@@ -72,6 +72,7 @@ wait_for_text() { wait_until "all_text | grep -qF -- \"$1\"" "\"$1\" on the scre
 wait_for_line() { wait_until "all_text | grep -qE -- '$1'" "a line matching $1"; }
 pane_dead() { [ "$(t display -p -t velra '#{pane_dead}')" = 1 ]; }
 # tmux sees the pty close before it reaps the process, so wait for the status too.
-wait_for_exit() { wait_until 'pane_dead && [ -n "$(exit_status)" ]' "velra to exit"; }
+# The exit show alone takes some five seconds.
+wait_for_exit() { wait_until 'pane_dead && [ -n "$(exit_status)" ]' "velra to exit" $((DEADLINE_S * 3)); }
 # The exit code, or "signal N" when velra died by a signal.
 exit_status() { t display -p -t velra '#{pane_dead_status}#{?pane_dead_signal,signal #{pane_dead_signal},}'; }
