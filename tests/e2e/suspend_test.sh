@@ -17,7 +17,8 @@ wait_until '[ "$(t display -p -t velra "#{alternate_on}")" = 1 ]' "the alternate
 t send-keys -t velra Down
 wait_for_text "by Bo Writer"
 pass "fg: screen back, keys work"
-pid=$(pgrep -n -f "^$VELRA\$")
+# velra of this pane only: other tests may be running theirs.
+pid=$(pgrep -P "$(t display -p -t velra '#{pane_pid}')" -x velra)
 [ -n "$pid" ] || fail "velra's process"
 kill -TERM "$pid"
 # After a stop and fg the shell no longer runs the rest of the line; it reports the signal.
