@@ -170,7 +170,8 @@ TEST(ViewerFrame, StatusRowsHoldTheirLabelsAndLeaveTheFieldsFree) {
   EXPECT_EQ(picture.text(24, 2, 7), " line: ");
   for (int c = 9; c <= 63; ++c) EXPECT_TRUE(picture.empty(24, c)) << c;  // the position
   EXPECT_EQ(picture.text(24, 64, 2), glyph(254) + "[");
-  EXPECT_EQ(picture.text(24, 77, 2), std::string{']', static_cast<char>(254)});
+  const std::string closing = {']', static_cast<char>(254)};
+  EXPECT_EQ(picture.text(24, 77, 2), closing);
 }
 
 TEST(ViewerFrame, TextRowsAreEmpty) {
