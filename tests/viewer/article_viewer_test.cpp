@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "art/pictures.h"
+#include "screen/page_slider.h"
+#include "screen/screen_decoder.h"
 #include "viewer/viewer_fixture.h"
 
 namespace velra {
@@ -439,6 +443,74 @@ TEST_F(ViewerTest, ControlCharactersInTheTextActOnTheConsole) {
   view("k");
   EXPECT_EQ(m.impl.beeps, 1);
   EXPECT_EQ(row_text(m.last_frame(), 2), "aZ");
+}
+
+}  // namespace
+}  // namespace velra
+
+namespace velra {
+namespace {
+
+TEST_F(ViewerTest, EntryPreparesThePagesDrawsTheFrameAndFadesIn) {
+  write_data(article_block("moon", numbered_lines(3)));
+  for (int entry = 0; entry < 256; ++entry) m.display.write_dac(entry, 0, 0, 0);  // faded out
+  m.type(key_code::escape);
+  view("moon");
+
+  VgaDisplay frame_only;
+  decode_screen(frame_only, art::viewer_frame(), 0);
+  HeadlessMachine pages;
+  prepare_pages(pages.console);
+
+  // The first frame shown is the frame alone, still black, before the key is written.
+  const Frame& first = m.impl.frames.front();
+  EXPECT_EQ(first.dac[7], DacEntry{});
+  EXPECT_EQ(first.at(22, 11).ch, frame_only.cell(22, 11).ch);
+  for (int column = 0; column < 80; ++column) {
+    SCOPED_TRACE(column);
+    EXPECT_EQ(first.at(21, column), frame_only.cell(21, column));
+    EXPECT_EQ(frame(0).at(21, column), frame_only.cell(21, column));
+    EXPECT_EQ(frame(0).at(24, column), frame_only.cell(24, column));
+  }
+  // Faded all the way in by the time the viewer waits for a key, key in place.
+  EXPECT_EQ(frame(0).dac, saved_palette);
+  EXPECT_EQ(frame(0).text(22, 11, 4), "moon");
+  // The help and notes pages wait below the screen.
+  for (int row = help_page_row; row < notes_page_row + 25; ++row) {
+    SCOPED_TRACE(row);
+    for (int column = 0; column < 80; ++column) {
+      ASSERT_EQ(m.display.cell(row, column), pages.display.cell(row, column));
+    }
+  }
+}
+
+TEST_F(ViewerTest, F1AndF5ShowTheHelpPageWithoutARedraw) {
+  for (std::uint8_t help_key : {scan_code::f1, scan_code::f5}) {
+    SCOPED_TRACE(help_key);
+    m.impl.frames.clear();
+    write_data(article_block("k", numbered_lines(30)));
+    m.type_scan(help_key);
+    m.type('x');  // closes the page, and is not passed on
+    m.type(key_code::escape);
+    view("k");
+    int deepest = 0;
+    for (const Frame& f : m.impl.frames) deepest = std::max(deepest, f.display_start);
+    EXPECT_EQ(deepest, help_page_row);
+    const Frame& last = m.last_frame();
+    EXPECT_EQ(last.display_start, 0);
+    EXPECT_EQ(spinner(last), bar_glyph);
+    EXPECT_EQ(row_text(last, 1), "line 1");
+  }
+}
+
+TEST_F(ViewerTest, TwoPartKeyClosingHelpPassesItsScanCodeOn) {
+  write_data(article_block("k", numbered_lines(30)));
+  m.type_scan(scan_code::f1);
+  m.type_scan(scan_code::down);  // the page eats the 0; the viewer reads Down
+  m.type(key_code::escape);
+  view("k");
+  EXPECT_EQ(row_text(m.last_frame(), 1), "line 2");
+  EXPECT_EQ(spinner(m.last_frame()), '\\');
 }
 
 }  // namespace
