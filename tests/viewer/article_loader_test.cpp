@@ -204,6 +204,14 @@ TEST_F(ArticleLoaderTest, MarkersAcrossTheReadBufferBoundaryStillMatch) {
   }
 }
 
+TEST_F(ArticleLoaderTest, SlotsNeverObtainedAreAHeapOverflow) {
+  const std::string path = dir.write("velra01.dat", crlf({"--^^--begin: moon", "x"}));
+  LineStore none;
+  const ArticleLoadResult result = load_article(file, path.c_str(), none, "moon");
+  EXPECT_EQ(result.error, 203);
+  EXPECT_EQ(result.count, 0);
+}
+
 TEST_F(ArticleLoaderTest, MissingDataFileIsFileNotFoundWhenOpening) {
   const std::string path = dir.file("velra01.dat");
   const ArticleLoadResult result = load_article(file, path.c_str(), store, "moon");
