@@ -515,3 +515,55 @@ TEST_F(ViewerTest, TwoPartKeyClosingHelpPassesItsScanCodeOn) {
 
 }  // namespace
 }  // namespace velra
+
+namespace velra {
+namespace {
+
+// Arbitrary bytes in the text, any keys: whatever the article holds, the viewer hands back
+// the pipe state in TextAttr and leaves the display at row 0.
+TEST_F(ViewerTest, ArbitraryTextAndKeysAlwaysHandBackThePipeState) {
+  RandomGenerator bytes;
+  bytes.set_seed(4242);
+  const std::vector<std::uint8_t> keys = {key_code::tab, key_code::space, 'x', 0};
+  const std::vector<std::uint8_t> scans = {scan_code::down, scan_code::page_down, scan_code::end,
+                                           scan_code::up,   scan_code::left,      scan_code::right,
+                                           scan_code::home, scan_code::page_up};
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<std::string> article;
+    const std::uint32_t count = bytes.random(60);
+    for (std::uint32_t i = 0; i < count; ++i) {
+      std::string line(bytes.random(200), ' ');
+      for (char& ch : line) {
+        // Mostly bars, code characters and text; CR and 26 would end the line or the data.
+        const std::uint32_t pick = bytes.random(8);
+        ch = pick == 0   ? '|'
+             : pick == 1 ? 'B'
+             : pick < 5  ? static_cast<char>('0' + bytes.random(10))
+                         : static_cast<char>(bytes.random(256));
+        if (ch == '\r' || ch == 26 || ch == 10) ch = '.';
+      }
+      article.push_back(line);
+    }
+    write_data(article_block("k", article));
+    for (int k = 0; k < 12; ++k) {
+      const std::uint8_t code = keys[bytes.random(static_cast<std::uint32_t>(keys.size()))];
+      if (code == 0) {
+        m.type_scan(scans[bytes.random(static_cast<std::uint32_t>(scans.size()))]);
+      } else {
+        m.type(code);
+      }
+    }
+    m.type(key_code::escape);
+    view("k");
+    EXPECT_EQ(m.console.text_attr(), (pipe.bg << 4) | pipe.fg);
+    EXPECT_LE(pipe.fg, 15);
+    EXPECT_LE(pipe.bg, 7);
+    EXPECT_EQ(m.display.display_start(), 0);
+    const std::string status = m.last_frame().text(23, 8, 30);
+    EXPECT_NE(status.find("/ " + std::to_string(count) + "     "), std::string::npos) << status;
+  }
+}
+
+}  // namespace
+}  // namespace velra
