@@ -3,6 +3,8 @@
 // ends where it was asked to, and every show ends at display start 0.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/console.h"
 
 namespace velra {
@@ -11,6 +13,7 @@ inline constexpr int help_page_row = 25;
 inline constexpr int notes_page_row = 50;
 // One text row per step.
 inline constexpr std::uint32_t slide_step_ms = 40;
+inline constexpr std::uint32_t intro_hold_ms = 3000;
 
 // Display start 0, 1, ..., n, one step each: the screen moves up, showing the rows below.
 void slide_down(Console& console, int n);

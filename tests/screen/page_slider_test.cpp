@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "art/pictures.h"
 #include "platform/headless/headless_front_end.h"
+#include "screen/screen_decoder.h"
 
 namespace velra {
 namespace {
@@ -150,6 +153,83 @@ TEST(PageSlider, ClosingKeyIsUsedUp) {
   machine.type('b');
   show_notes(machine.console);
   EXPECT_EQ(machine.console.read_key(), 'b');
+}
+
+void expect_rows_equal(const VgaDisplay& actual, const VgaDisplay& expected, int first_row,
+                       int rows) {
+  for (int row = first_row; row < first_row + rows; ++row) {
+    for (int column = 0; column < 80; ++column) {
+      ASSERT_EQ(actual.cell(row, column), expected.cell(row, column))
+          << "row " << row << ", column " << column;
+    }
+  }
+}
+
+void expect_frame_shows(const Frame& frame, const VgaDisplay& expected, int first_row) {
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column) {
+      ASSERT_EQ(frame.at(row, column), expected.cell(first_row + row, column))
+          << "row " << row << ", column " << column;
+    }
+  }
+}
+
+TEST(PageSlider, PreparePagesLaysTheHelpPageOnBlanksAndTheNotesPageOnWhatWasThere) {
+  HeadlessMachine machine;
+  mark_rows(machine.display);
+  machine.console.set_text_color(14);
+  machine.console.set_text_background(1);
+  machine.console.goto_xy(40, 12);
+
+  auto expected = std::make_unique<VgaDisplay>();
+  mark_rows(*expected);
+  for (int row = 0; row < 50; ++row) {
+    for (int column = 0; column < 80; ++column) expected->cell(row, column) = Cell{' ', 0x1e};
+  }
+  decode_screen(*expected, art::help_page(), 25);
+  decode_screen(*expected, art::notes_page(), 50);
+
+  prepare_pages(machine.console);
+  expect_rows_equal(machine.display, *expected, 0, 75);
+  EXPECT_EQ(machine.console.where_x(), 1);
+  EXPECT_EQ(machine.console.where_y(), 1);
+  EXPECT_EQ(machine.display.display_start(), 0);
+  EXPECT_TRUE(machine.impl.frames.empty());  // nothing waits, so nothing is shown
+}
+
+TEST(PageSlider, IntroShowsThePictureThreeSecondsThenSlidesTheMainScreenIn) {
+  HeadlessMachine machine;
+  mark_rows(machine.display);
+  const std::uint8_t attr = machine.console.text_attr();
+
+  auto at_start = std::make_unique<VgaDisplay>();
+  mark_rows(*at_start);
+  auto intro = std::make_unique<VgaDisplay>();
+  mark_rows(*intro);
+  decode_screen(*intro, art::intro_picture(), 25);
+  auto main = std::make_unique<VgaDisplay>();
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column) main->cell(row, column) = Cell{' ', attr};
+  }
+  decode_screen(*main, art::main_screen(), 0);
+
+  play_intro(machine.console);
+
+  const auto& frames = machine.impl.frames;
+  ASSERT_EQ(frames.size(), 26u + 1u + 26u);
+  std::vector<int> expected_starts = counting(0, 25);
+  expected_starts.push_back(25);
+  for (int row : counting(25, 0)) expected_starts.push_back(row);
+  EXPECT_EQ(shown_starts(machine), expected_starts);
+  // The first slide shows rows 25-49 as they happened to be.
+  expect_frame_shows(frames[25], *at_start, 25);
+  const Frame& hold = frames[26];
+  EXPECT_EQ(hold.time_us, 26 * step_us);
+  expect_frame_shows(hold, *intro, 25);
+  EXPECT_EQ(frames[27].time_us, 26 * step_us + 3'000'000);
+  EXPECT_EQ(machine.impl.clock_us, 26 * step_us + 3'000'000 + 26 * step_us);
+  expect_frame_shows(frames.back(), *main, 0);
+  expect_rows_equal(machine.display, *intro, 25, 25);
 }
 
 }  // namespace
