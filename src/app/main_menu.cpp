@@ -3,7 +3,11 @@
 #include <string>
 
 #include "core/short_string.h"
+#include "art/pictures.h"
 #include "screen/page_slider.h"
+#include "screen/palette_fader.h"
+#include "screen/screen_decoder.h"
+#include "viewer/article_viewer.h"
 
 namespace velra {
 
@@ -88,8 +92,15 @@ void move_down(Program& program) {
   }
 }
 
-void redraw_after_viewing(Program& program) {
+void view_selected(Program& program) {
   Console& console = program.console;
+  fade_out(console);
+  ViewerContext context{console,      program.random, program.lines,         program.pipe,
+                        program.scheme, program.file,   program.saved_palette, program.data_path};
+  view_article(context, program.index.keys[static_cast<std::size_t>(selected(program))].view());
+  // Back from the viewer the menu is redrawn with the palette as it is: no fade.
+  prepare_pages(console);
+  decode_screen(program.display, art::main_screen(), 0);
   draw_tags(console);
   console.set_text_color(8);
   write_centred(console, blanks(17), 24);
@@ -164,7 +175,7 @@ void run_menu_loop(Program& program) {
       case key_code::enter:
         // An empty index has no entry to open.
         if (program.index.count == 0) break;
-        redraw_after_viewing(program);
+        view_selected(program);
         break;
       case scan_code::f1:  // also ";"
       case scan_code::f5:  // also "?"

@@ -11,8 +11,12 @@
 #include "platform/console.h"
 #include "platform/front_end.h"
 #include "platform/vga_display.h"
+#include "viewer/line_store.h"
+#include "viewer/pipe_renderer.h"
 
 namespace velra {
+
+inline constexpr const char* data_file_name = "velra01.dat";
 
 struct MenuState {
   std::uint8_t top = 0;  // entries scrolled off above the list
@@ -30,10 +34,14 @@ struct Program {
   MenuState menu;
   DosTextFile file;  // the one reader, reused for the index and every article
   Dac saved_palette{};  // the fade-in target
+  LineStore lines;       // obtained once at start-up
+  PipeState pipe;        // pipe colours, carried from the last article to the credits
+  int scheme = 0;        // auto-colour scheme; the viewer sets 1 on entry
   // The folder the pack files are read from: the current directory for velra.
   std::string directory = ".";
 
   std::string path_of(const char* name) const { return directory + "/" + name; }
+  std::string data_path;  // set at start-up from `directory`
 };
 
 // Start-up, the menu loop and the way out; ends the program through the front end.

@@ -2,7 +2,12 @@
 
 #include "app/main_menu.h"
 #include "app/program.h"
+#include "app/exit_sequence.h"
+#include "art/pictures.h"
+#include "core/run_time_error.h"
+#include "screen/page_slider.h"
 #include "screen/palette_fader.h"
+#include "screen/screen_decoder.h"
 
 namespace velra {
 
@@ -20,6 +25,9 @@ void load_index_or_fail(Program& program) {
 
 void draw_main_screen(Program& program) {
   Console& console = program.console;
+  play_intro(console);
+  prepare_pages(console);
+  decode_screen(program.display, art::main_screen(), 0);
   draw_tags(console);
   console.set_text_color(8);
   program.menu.top = 0;
@@ -40,12 +48,16 @@ void draw_main_screen(Program& program) {
 
 void run_program(Program& program) {
   save_palette(program.display, program.saved_palette);
+  if (!program.lines.allocate_slots()) {
+    program.console.run_time_error(dos_error::heap_overflow, "allocating the 1200 line slots");
+  }
   program.menu.quit = false;
   program.display.set_cursor_shape(hidden_cursor_shape);
+  program.data_path = program.path_of(data_file_name);
   load_index_or_fail(program);
   draw_main_screen(program);
   run_menu_loop(program);
-  program.console.front_end().end_program(0, program.display, {});
+  run_exit_sequence(program.console, program.random, program.pipe, program.saved_palette);
 }
 
 }  // namespace velra

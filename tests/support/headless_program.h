@@ -62,6 +62,8 @@ struct HeadlessProgram {
 
   // The screen as last shown while the program waited.
   const Frame& shown() const { return impl.frames.back(); }
+  // The screen the program showed while it waited for its last key.
+  const Frame& shown_at_last_key() const { return impl.frames.at(impl.key_wait_frames.back()); }
 };
 
 }  // namespace velra::testing

@@ -58,6 +58,7 @@ void FrontEnd::wait_until_us(std::uint64_t deadline_us, const VgaDisplay& displa
 KeyPress FrontEnd::read_key(const VgaDisplay& display) {
   impl_->arrive_due_keys();
   impl_->show(display);
+  if (impl_->record_frames) impl_->key_wait_frames.push_back(impl_->frames.size() - 1);
   if (impl_->typed.empty()) {
     if (impl_->script.empty()) throw KeyScriptExhausted{};
     // Nothing typed yet: the clock runs on to the next scripted key.

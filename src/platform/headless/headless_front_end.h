@@ -60,6 +60,7 @@ struct FrontEnd::Impl {
   std::deque<KeyPress> typed;  // keys that have arrived and wait to be read
   bool break_flag = false;
   std::vector<Frame> frames;
+  std::vector<std::size_t> key_wait_frames;  // the frame shown at each wait for a key
   bool record_frames = true;
   TimeOfDay time_of_day{};
   int beeps = 0;
