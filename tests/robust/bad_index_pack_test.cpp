@@ -1,0 +1,190 @@
+// Index files a careless or hostile pack maker could ship, run through the real start-up and
+// menu: each ends in the run-time error a user should see, or in a sound menu screen.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+
+#include "support/headless_program.h"
+
+namespace velra {
+namespace {
+
+using testing::HeadlessProgram;
+using testing::numbered_entries;
+
+std::string trimmed(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+// Screen row and column from 1, as the menu places things.
+std::string screen_text(const Frame& frame, int row, int column, int length) {
+  return frame.text(row - 1, column - 1, length);
+}
+
+// Keys a user might press in any menu: every move, a page shown and closed, then Esc.
+void browse_then_leave(HeadlessProgram& run) {
+  for (int i = 0; i < 15; ++i) run.type_scan(scan_code::down);
+  for (int i = 0; i < 3; ++i) run.type_scan(scan_code::up);
+  run.type_scan(scan_code::f1);
+  run.type('x');
+  run.type_text("28?x<x");
+  run.type(key_code::escape);
+}
+
+// Deterministic noise over all 256 byte values, CR, LF and byte 26 included.
+std::string binary_noise(std::size_t size, std::uint32_t seed) {
+  std::mt19937 generator(seed);
+  std::string bytes(size, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(generator() & 0xff);
+  return bytes;
+}
+
+struct BadIndex {
+  const char* label;
+  std::function<void(const testing::TempDir&)> make;
+  int exit_code;
+  int count;  // entries read; unused when the program stops with an error
+  std::function<void(const HeadlessProgram&)> check;
+};
+
+TEST(BadIndexPack, EachEndsInItsRunTimeErrorOrASoundMenu) {
+  const auto index = [](std::string bytes) {
+    return [bytes](const testing::TempDir& dir) { dir.write("velra01.ndx", bytes); };
+  };
+  const std::string long_title(255, 'T');
+  const BadIndex cases[] = {
+      {"index missing", [](const testing::TempDir&) {}, 2, 0,
+       [](const HeadlessProgram& run) { EXPECT_TRUE(run.impl.frames.empty()); }},
+      {"a directory in place of the index",
+       [](const testing::TempDir& dir) {
+         std::filesystem::create_directory(dir.path() / "velra01.ndx");
+       },
+       5, 0, [](const HeadlessProgram& run) { EXPECT_TRUE(run.impl.frames.empty()); }},
+      {"empty index", index(""), 0, 0,
+       [](const HeadlessProgram& run) {
+         EXPECT_EQ(trimmed(screen_text(run.shown_at_last_key(), 9, 13, 42)), "");
+         EXPECT_EQ(trimmed(screen_text(run.shown_at_last_key(), 22, 1, 80)), std::string(39, ' ') + "by");
+       }},
+      {"a single line", index("solo"), 0, 1,
+       [](const HeadlessProgram& run) {
+         EXPECT_EQ(run.program.index.authors[1].view(), "solo");
+         EXPECT_TRUE(run.program.index.titles[1].empty());
+         EXPECT_EQ(trimmed(screen_text(run.shown_at_last_key(), 22, 1, 80)), std::string(37, ' ') + "by solo");
+       }},
+      {"more than 50 entries", index(testing::index_bytes(numbered_entries(75))), 0, 50,
+       [](const HeadlessProgram& run) {
+         // The 16 downs scrolled the list by 5; the table ends at 50 whatever the file holds.
+         EXPECT_EQ(run.program.menu.top, 5);
+         EXPECT_EQ(trimmed(screen_text(run.shown_at_last_key(), 9, 13, 42)), "title 6");
+         EXPECT_TRUE(run.program.index.titles[50].view() == "title 50");
+       }},
+      {"NUL bytes inside fields", index(std::string("au\0th\r\nti\0tle\r\nk\0y\r\n", 19)), 0, 1,
+       [](const HeadlessProgram& run) {
+         EXPECT_EQ(run.program.index.titles[1].view(), std::string_view("ti\0tle", 6));
+         EXPECT_EQ(run.shown_at_last_key().at(8, 14).ch, 0) << "a NUL is a cell like any other";
+         EXPECT_EQ(run.shown_at_last_key().at(8, 15).ch, 't');
+       }},
+      {"64 KiB of binary noise", index(binary_noise(64 * 1024, 7)), 0, -1, nullptr},
+      {"binary noise without CR or byte 26",
+       [](const testing::TempDir& dir) {
+         std::string bytes = binary_noise(4096, 11);
+         for (char& byte : bytes) {
+           if (byte == '\r' || byte == '\x1a') byte = 'z';
+         }
+         dir.write("velra01.ndx", bytes);
+       },
+       0, 1, nullptr},
+      {"byte 26 in the middle",
+       index("a\r\nt\r\nk\r\n\x1a"
+             "b\r\nu\r\nl\r\n"),
+       0, 1,
+       [](const HeadlessProgram& run) {
+         EXPECT_EQ(trimmed(screen_text(run.shown_at_last_key(), 10, 13, 42)), "") << "nothing after it";
+       }},
+      {"CR-only line ends", index("a\rt\rk\rb\ru\rl\r"), 0, 2,
+       [](const HeadlessProgram& run) {
+         EXPECT_EQ(trimmed(screen_text(run.shown_at_last_key(), 10, 13, 42)), "u");
+       }},
+      {"LF-only line ends", index("a\nt\nk\nb\nu\nl\n"), 0, 1,
+       [](const HeadlessProgram& run) {
+         // A lone LF is text, so the whole file is the first author.
+         EXPECT_EQ(run.program.index.authors[1].view(), "a\nt\nk\nb\nu\nl\n");
+         EXPECT_TRUE(run.program.index.titles[1].empty());
+       }},
+      {"a line of 1 MiB", index(std::string(1024 * 1024, 'x') + "\r\nthe title\r\nkey\r\n"), 0, 1,
+       [](const HeadlessProgram& run) {
+         EXPECT_EQ(run.program.index.authors[1].view(), std::string(255, 'x'));
+         EXPECT_EQ(trimmed(screen_text(run.shown_at_last_key(), 9, 13, 42)), "the title");
+       }},
+      {"a 1 MiB line across the reader's buffer with the title after it",
+       index("a\r\nt\r\nk\r\n" + std::string(300 * 1024, 'y') + "\r\nsecond\r\nk2\r\n"), 0, 2,
+       [](const HeadlessProgram& run) { EXPECT_EQ(run.program.index.titles[2].view(), "second"); }},
+      {"a title of 255 characters", index("a\r\n" + long_title + "\r\nk\r\n"), 0, 1,
+       [](const HeadlessProgram& run) {
+         // Written whole from column 13: 68 on its own row, then on from column 1 below.
+         EXPECT_EQ(screen_text(run.shown_at_last_key(), 9, 13, 68), std::string(68, 'T'));
+         EXPECT_EQ(screen_text(run.shown_at_last_key(), 10, 1, 80), std::string(80, 'T'));
+       }},
+      {"an author making the by line 83 long", index(std::string(80, 'A') + "\r\nt\r\nk\r\n"), 0, 1,
+       [](const HeadlessProgram& run) {
+         // goto_xy refuses column 0, so the line starts where the 32 blanks ended.
+         EXPECT_EQ(screen_text(run.shown_at_last_key(), 22, 57, 24), "by " + std::string(21, 'A'));
+         EXPECT_EQ(screen_text(run.shown_at_last_key(), 23, 1, 59), std::string(59, 'A'));
+       }},
+      {"an author of 255 characters", index(std::string(255, 'B') + "\r\nt\r\nk\r\n"), 0, 1,
+       [](const HeadlessProgram& run) {
+         // "by " and the author are cut to 255 together.
+         EXPECT_EQ(screen_text(run.shown_at_last_key(), 22, 57, 24), "by " + std::string(21, 'B'));
+         EXPECT_EQ(screen_text(run.shown_at_last_key(), 25, 1, 72), std::string(71, 'B') + " ");
+       }},
+  };
+  for (const BadIndex& c : cases) {
+    SCOPED_TRACE(c.label);
+    HeadlessProgram run;
+    c.make(run.dir);
+    browse_then_leave(run);
+    const ProgramEnded ended = run.run();
+    EXPECT_EQ(ended.exit_code, c.exit_code);
+    if (c.exit_code != 0) {
+      EXPECT_EQ(ended.message.rfind("Runtime error " + std::to_string(c.exit_code) + " at ", 0), 0u)
+          << ended.message;
+      EXPECT_EQ(ended.message.back(), '.');
+    } else {
+      EXPECT_TRUE(ended.message.empty()) << ended.message;
+      if (c.count >= 0) {
+        EXPECT_EQ(run.program.index.count, c.count);
+      }
+      EXPECT_LE(run.program.index.count, 50);
+      EXPECT_EQ(run.shown_at_last_key().display_start, 0) << "back on the menu after the pages";
+    }
+    if (c.check) c.check(run);
+  }
+}
+
+TEST(BadIndexPack, UnreadableIndexIsAccessDenied) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads a file of mode 000";
+  HeadlessProgram run;
+  const std::string path = run.dir.write("velra01.ndx", testing::index_bytes(numbered_entries(2)));
+  std::filesystem::permissions(path, std::filesystem::perms::none);
+  const ProgramEnded ended = run.run();
+  EXPECT_EQ(ended.exit_code, 5);
+  EXPECT_EQ(ended.message.rfind("Runtime error 5 at ", 0), 0u) << ended.message;
+}
+
+TEST(BadIndexPack, UnreadableFolderIsAccessDenied) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root searches a folder of mode 000";
+  HeadlessProgram run;
+  run.write_index(numbered_entries(2));
+  std::filesystem::permissions(run.dir.path(), std::filesystem::perms::none);
+  const ProgramEnded ended = run.run();
+  std::filesystem::permissions(run.dir.path(), std::filesystem::perms::owner_all);
+  EXPECT_EQ(ended.exit_code, 5);
+}
+
+}  // namespace
+}  // namespace velra
