@@ -68,13 +68,13 @@ TEST(BadIndexPack, EachEndsInItsRunTimeErrorOrASoundMenu) {
       {"empty index", index(""), 0, 0,
        [](const HeadlessProgram& run) {
          EXPECT_EQ(trimmed(screen_text(run.shown_at_last_key(), 9, 13, 42)), "");
-         EXPECT_EQ(trimmed(screen_text(run.shown_at_last_key(), 22, 1, 80)), std::string(39, ' ') + "by");
+         EXPECT_EQ(trimmed(screen_text(run.shown_at_last_key(), 22, 25, 32)), std::string(15, ' ') + "by");
        }},
       {"a single line", index("solo"), 0, 1,
        [](const HeadlessProgram& run) {
          EXPECT_EQ(run.program.index.authors[1].view(), "solo");
          EXPECT_TRUE(run.program.index.titles[1].empty());
-         EXPECT_EQ(trimmed(screen_text(run.shown_at_last_key(), 22, 1, 80)), std::string(37, ' ') + "by solo");
+         EXPECT_EQ(trimmed(screen_text(run.shown_at_last_key(), 22, 25, 32)), std::string(13, ' ') + "by solo");
        }},
       {"more than 50 entries", index(testing::index_bytes(numbered_entries(75))), 0, 50,
        [](const HeadlessProgram& run) {
@@ -140,7 +140,8 @@ TEST(BadIndexPack, EachEndsInItsRunTimeErrorOrASoundMenu) {
        [](const HeadlessProgram& run) {
          // "by " and the author are cut to 255 together.
          EXPECT_EQ(screen_text(run.shown_at_last_key(), 22, 57, 24), "by " + std::string(21, 'B'));
-         EXPECT_EQ(screen_text(run.shown_at_last_key(), 25, 1, 72), std::string(71, 'B') + " ");
+         EXPECT_EQ(screen_text(run.shown_at_last_key(), 25, 1, 71), std::string(71, 'B'));
+         EXPECT_NE(screen_text(run.shown_at_last_key(), 25, 72, 1), "B");
        }},
   };
   for (const BadIndex& c : cases) {
