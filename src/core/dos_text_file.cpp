@@ -62,7 +62,7 @@ int DosTextFile::refill() {
   return 0;
 }
 
-int DosTextFile::at_end(bool& end) {
+int DosTextFile::at_end_after_fill(bool& end) {
   if (position_ == filled_) {
     const int error = refill();
     if (error != 0) return error;
@@ -71,7 +71,7 @@ int DosTextFile::at_end(bool& end) {
   return 0;
 }
 
-int DosTextFile::read_line(std::string_view& line) {
+int DosTextFile::read_line_across_fills(std::string_view& line) {
   scratch_length_ = 0;
   bool copied = false;  // part of the line came from an earlier buffer fill
   for (;;) {
