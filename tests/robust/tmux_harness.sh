@@ -68,24 +68,30 @@ start_shell() {
   t send-keys -t "$session" clear Enter
 }
 
-# Runs velra in the foreground of the shell; its pid lands in $velra_pid. The menu is up
-# once its help tag shows.
-run_velra() {
+# Starts velra in the foreground of the shell, in `dir` if given; its pid lands in $velra_pid.
+start_velra() {
   rm -f "$scratch/pid"
+  [ -n "${1:-}" ] && t send-keys -t "$session" "cd '$1'" Enter
   t send-keys -t "$session" \
     "sh -c 'echo \$\$ > $scratch/pid; exec $velra'; echo velra-exit=\$?" Enter
   wait_until 10 test -s "$scratch/pid" || fail "velra did not start"
   velra_pid=$(cat "$scratch/pid")
+}
+# As start_velra, then waits for the menu: it is up once its help tag shows.
+run_velra() {
+  start_velra "$@"
   wait_for_text "[f1/help]" 20
 }
 
 velra_exit_status() { screen_text | sed -n 's/.*velra-exit=\([0-9]*\).*/\1/p' | tail -1; }
 
 # After velra has ended: the shell's line comes back, and the tty is in the modes it had
-# before, the alternate screen is off, the cursor is shown and autowrap is back on.
+# before, the alternate screen is off, the cursor is shown and autowrap is back on. A third
+# argument is text that must be on the screen then, such as the run-time error.
 expect_terminal_restored() {
-  local label=$1 expected_status=$2
+  local label=$1 expected_status=$2 message=${3:-}
   wait_for_text "velra-exit=" 15
+  [ -z "$message" ] || shows "$message" || fail "$label: no \"$message\" after the exit"
   local status
   status=$(velra_exit_status)
   [ "$status" = "$expected_status" ] || fail "$label: exit status $status, wanted $expected_status"
