@@ -2,6 +2,7 @@
 // user should see or in a correct viewer screen, and the scan stays in bounded memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "robust/peak_memory.h"
 #include "robust/viewer_run.h"
+#include "support/headless_program.h"
 
 namespace velra {
 namespace {
@@ -149,6 +151,51 @@ TEST(BadArticlePack, ArticleAtTheEndOfA512MiBFileIsFoundInBoundedMemory) {
   if (!before_kib || !peak_kib) GTEST_SKIP() << "no peak resident size in /proc";
   // The reader holds one 256 KiB buffer; the whole file would be 512 MiB.
   EXPECT_LT(*peak_kib - *before_kib, 32 * 1024) << "peak grew from " << *before_kib << " KiB";
+}
+
+}  // namespace
+}  // namespace velra
+
+namespace velra {
+namespace {
+
+using testing::HeadlessProgram;
+
+TEST(BadArticlePackFromTheMenu, DataFileMissingAtViewingTimeStopsWithErrorTwo) {
+  HeadlessProgram run;
+  run.write_index(testing::numbered_entries(3));
+  run.type_scan(scan_code::down);
+  run.type(key_code::enter);
+  const ProgramEnded ended = run.run();
+  EXPECT_EQ(ended.exit_code, 2);
+  EXPECT_EQ(ended.message.rfind("Runtime error 2 at ", 0), 0u) << ended.message;
+  EXPECT_NE(ended.message.find("velra01.dat"), std::string::npos) << ended.message;
+}
+
+TEST(BadArticlePackFromTheMenu, BrokenArticlesComeBackToTheSamePlaceInTheList) {
+  HeadlessProgram run;
+  run.write_index(testing::numbered_entries(14));
+  // key14 is too long, key13 has no end marker, key12 has no block at all.
+  run.dir.write("velra01.dat", "--^^--begin: key14\r\n" + numbered_lines(1, 3000) +
+                                   "--^^--end: key14\r\n--^^--begin: key13\r\nonly line\r\n");
+  for (int i = 0; i < 13; ++i) run.type_scan(scan_code::down);  // entry 14, top 3
+  for (const int times : {0, 1, 1}) {
+    for (int i = 0; i < times; ++i) run.type_scan(scan_code::up);
+    run.type(key_code::enter);
+    run.type_scan(scan_code::end);
+    run.type(key_code::escape);
+  }
+  run.type(key_code::escape);
+  const ProgramEnded ended = run.run();
+  EXPECT_EQ(ended.exit_code, 0) << ended.message;
+  EXPECT_EQ(run.program.menu.top, 3);
+  EXPECT_EQ(run.program.menu.row, 9);
+  const auto showed = [&run](std::string_view text) {
+    return std::any_of(run.impl.frames.begin(), run.impl.frames.end(),
+                       [text](const Frame& frame) { return frame.text(0).starts_with(text); });
+  };
+  EXPECT_TRUE(showed("only line")) << "key13 ran to the end of the data";
+  EXPECT_TRUE(showed("line 1179")) << "End on key14 shows the last 21 of the 1199 kept";
 }
 
 }  // namespace

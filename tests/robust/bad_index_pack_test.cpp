@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -24,6 +25,17 @@ std::string trimmed(std::string text) {
 // Screen row and column from 1, as the menu places things.
 std::string screen_text(const Frame& frame, int row, int column, int length) {
   return frame.text(row - 1, column - 1, length);
+}
+
+// The menu as last shown: the frame before the exit show switched to graphics for the logo.
+// Its fade-out only dims the palette, so the cells are still the menu's.
+const Frame& menu_screen(const HeadlessProgram& run) {
+  const std::vector<Frame>& frames = run.impl.frames;
+  const auto logo = std::find_if(frames.begin(), frames.end(), [](const Frame& frame) {
+    return frame.mode == video_mode::graphics_320x200;
+  });
+  if (logo == frames.begin()) ADD_FAILURE() << "no menu was shown before the exit show";
+  return logo == frames.begin() ? frames.front() : *std::prev(logo);
 }
 
 // Keys a user might press in any menu: every move, a page shown and closed, then Esc.
@@ -67,27 +79,29 @@ TEST(BadIndexPack, EachEndsInItsRunTimeErrorOrASoundMenu) {
        5, 0, [](const HeadlessProgram& run) { EXPECT_TRUE(run.impl.frames.empty()); }},
       {"empty index", index(""), 0, 0,
        [](const HeadlessProgram& run) {
-         EXPECT_EQ(trimmed(screen_text(run.shown_at_last_key(), 9, 13, 42)), "");
-         EXPECT_EQ(trimmed(screen_text(run.shown_at_last_key(), 22, 25, 32)), std::string(15, ' ') + "by");
+         EXPECT_EQ(trimmed(screen_text(menu_screen(run), 9, 13, 42)), "");
+         // Centred over the 32 blanks: "by" alone starts at column 40.
+         EXPECT_EQ(screen_text(menu_screen(run), 22, 25, 32),
+                   std::string(15, ' ') + "by" + std::string(15, ' '));
        }},
       {"a single line", index("solo"), 0, 1,
        [](const HeadlessProgram& run) {
          EXPECT_EQ(run.program.index.authors[1].view(), "solo");
          EXPECT_TRUE(run.program.index.titles[1].empty());
-         EXPECT_EQ(trimmed(screen_text(run.shown_at_last_key(), 22, 25, 32)), std::string(13, ' ') + "by solo");
+         EXPECT_EQ(screen_text(menu_screen(run), 22, 38, 7), "by solo");
        }},
       {"more than 50 entries", index(testing::index_bytes(numbered_entries(75))), 0, 50,
        [](const HeadlessProgram& run) {
          // The 16 downs scrolled the list by 5; the table ends at 50 whatever the file holds.
          EXPECT_EQ(run.program.menu.top, 5);
-         EXPECT_EQ(trimmed(screen_text(run.shown_at_last_key(), 9, 13, 42)), "title 6");
+         EXPECT_EQ(trimmed(screen_text(menu_screen(run), 9, 13, 42)), "title 6");
          EXPECT_TRUE(run.program.index.titles[50].view() == "title 50");
        }},
       {"NUL bytes inside fields", index(std::string("au\0th\r\nti\0tle\r\nk\0y\r\n", 19)), 0, 1,
        [](const HeadlessProgram& run) {
          EXPECT_EQ(run.program.index.titles[1].view(), std::string_view("ti\0tle", 6));
-         EXPECT_EQ(run.shown_at_last_key().at(8, 14).ch, 0) << "a NUL is a cell like any other";
-         EXPECT_EQ(run.shown_at_last_key().at(8, 15).ch, 't');
+         EXPECT_EQ(menu_screen(run).at(8, 14).ch, 0) << "a NUL is a cell like any other";
+         EXPECT_EQ(menu_screen(run).at(8, 15).ch, 't');
        }},
       {"64 KiB of binary noise", index(binary_noise(64 * 1024, 7)), 0, -1, nullptr},
       {"binary noise without CR or byte 26",
@@ -104,11 +118,11 @@ TEST(BadIndexPack, EachEndsInItsRunTimeErrorOrASoundMenu) {
              "b\r\nu\r\nl\r\n"),
        0, 1,
        [](const HeadlessProgram& run) {
-         EXPECT_EQ(trimmed(screen_text(run.shown_at_last_key(), 10, 13, 42)), "") << "nothing after it";
+         EXPECT_EQ(trimmed(screen_text(menu_screen(run), 10, 13, 42)), "") << "nothing after it";
        }},
       {"CR-only line ends", index("a\rt\rk\rb\ru\rl\r"), 0, 2,
        [](const HeadlessProgram& run) {
-         EXPECT_EQ(trimmed(screen_text(run.shown_at_last_key(), 10, 13, 42)), "u");
+         EXPECT_EQ(trimmed(screen_text(menu_screen(run), 10, 13, 42)), "u");
        }},
       {"LF-only line ends", index("a\nt\nk\nb\nu\nl\n"), 0, 1,
        [](const HeadlessProgram& run) {
@@ -119,7 +133,7 @@ TEST(BadIndexPack, EachEndsInItsRunTimeErrorOrASoundMenu) {
       {"a line of 1 MiB", index(std::string(1024 * 1024, 'x') + "\r\nthe title\r\nkey\r\n"), 0, 1,
        [](const HeadlessProgram& run) {
          EXPECT_EQ(run.program.index.authors[1].view(), std::string(255, 'x'));
-         EXPECT_EQ(trimmed(screen_text(run.shown_at_last_key(), 9, 13, 42)), "the title");
+         EXPECT_EQ(trimmed(screen_text(menu_screen(run), 9, 13, 42)), "the title");
        }},
       {"a 1 MiB line across the reader's buffer with the title after it",
        index("a\r\nt\r\nk\r\n" + std::string(300 * 1024, 'y') + "\r\nsecond\r\nk2\r\n"), 0, 2,
@@ -127,21 +141,21 @@ TEST(BadIndexPack, EachEndsInItsRunTimeErrorOrASoundMenu) {
       {"a title of 255 characters", index("a\r\n" + long_title + "\r\nk\r\n"), 0, 1,
        [](const HeadlessProgram& run) {
          // Written whole from column 13: 68 on its own row, then on from column 1 below.
-         EXPECT_EQ(screen_text(run.shown_at_last_key(), 9, 13, 68), std::string(68, 'T'));
-         EXPECT_EQ(screen_text(run.shown_at_last_key(), 10, 1, 80), std::string(80, 'T'));
+         EXPECT_EQ(screen_text(menu_screen(run), 9, 13, 68), std::string(68, 'T'));
+         EXPECT_EQ(screen_text(menu_screen(run), 10, 1, 80), std::string(80, 'T'));
        }},
       {"an author making the by line 83 long", index(std::string(80, 'A') + "\r\nt\r\nk\r\n"), 0, 1,
        [](const HeadlessProgram& run) {
          // goto_xy refuses column 0, so the line starts where the 32 blanks ended.
-         EXPECT_EQ(screen_text(run.shown_at_last_key(), 22, 57, 24), "by " + std::string(21, 'A'));
-         EXPECT_EQ(screen_text(run.shown_at_last_key(), 23, 1, 59), std::string(59, 'A'));
+         EXPECT_EQ(screen_text(menu_screen(run), 22, 57, 24), "by " + std::string(21, 'A'));
+         EXPECT_EQ(screen_text(menu_screen(run), 23, 1, 59), std::string(59, 'A'));
        }},
       {"an author of 255 characters", index(std::string(255, 'B') + "\r\nt\r\nk\r\n"), 0, 1,
        [](const HeadlessProgram& run) {
          // "by " and the author are cut to 255 together.
-         EXPECT_EQ(screen_text(run.shown_at_last_key(), 22, 57, 24), "by " + std::string(21, 'B'));
-         EXPECT_EQ(screen_text(run.shown_at_last_key(), 25, 1, 71), std::string(71, 'B'));
-         EXPECT_NE(screen_text(run.shown_at_last_key(), 25, 72, 1), "B");
+         EXPECT_EQ(screen_text(menu_screen(run), 22, 57, 24), "by " + std::string(21, 'B'));
+         EXPECT_EQ(screen_text(menu_screen(run), 25, 1, 72), std::string(71, 'B') + "\xdf")
+             << "the rest of the picture stays";
        }},
   };
   for (const BadIndex& c : cases) {
@@ -161,7 +175,8 @@ TEST(BadIndexPack, EachEndsInItsRunTimeErrorOrASoundMenu) {
         EXPECT_EQ(run.program.index.count, c.count);
       }
       EXPECT_LE(run.program.index.count, 50);
-      EXPECT_EQ(run.shown_at_last_key().display_start, 0) << "back on the menu after the pages";
+      EXPECT_EQ(menu_screen(run).display_start, 0) << "back on the menu after the pages";
+      EXPECT_EQ(run.impl.frames.back().mode, video_mode::text_80x25) << "the exit show ran";
     }
     if (c.check) c.check(run);
   }
