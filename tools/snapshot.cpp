@@ -55,16 +55,20 @@ int main(int argc, char** argv) {
   velra::FrontEnd front_end(*impl);
   auto program = std::make_unique<velra::Program>(front_end);
   program->directory = argv[1];
+  bool ended = false;
   try {
     velra::run_program(*program);
   } catch (const velra::KeyScriptExhausted&) {
-  } catch (const velra::ProgramEnded& ended) {
-    std::cerr << "program ended with " << ended.exit_code << " " << ended.message << "\n";
+  } catch (const velra::ProgramEnded& end) {
+    std::cerr << "program ended with " << end.exit_code << " " << end.message << "\n";
+    ended = true;
   }
   if (impl->frames.empty()) {
     std::cerr << "nothing was shown\n";
     return 1;
   }
+  // At the end the last screen is what stays on the terminal, written after the last wait.
+  if (ended) impl->show(program->display);
   const velra::Frame& frame = impl->frames.back();
   const auto font = velra::picture::load_psf_font(read_all(VELRA_FONT_PATH));
   if (!font) {

@@ -1,0 +1,35 @@
+// Turns one terminal screen into the bytes that bring a terminal from the screen it shows to
+// the next: changed cells only, colours coalesced, whole-row moves as scrolls, all inside
+// synchronized-output brackets. Pure: returns bytes, writes nothing.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/terminal/terminal_colour.h"
+#include "platform/terminal/terminal_screen.h"
+
+namespace velra::terminal {
+
+struct EncoderOptions {
+  ColourDepth depth = ColourDepth::direct_24;
+  bool utf8 = true;
+};
+
+// The terminal's current colours as far as the bytes sent so far tell; unknown after a reset.
+struct Pen {
+  std::optional<Rgb> fg;
+  std::optional<Rgb> bg;
+};
+
+// `shown` is what the terminal shows, or null when that is unknown (start, resize, resume):
+// then every cell is written. Returns nothing when the terminal already shows `next`.
+std::string encode_frame(const TermScreen* shown, const TermScreen& next,
+                         const EncoderOptions& options, Pen& pen);
+
+// The SGR parameters that select a colour at this depth ("38;2;r;g;b", "38;5;n", "3n" ...).
+void append_colour(std::string& out, Rgb colour, bool foreground, ColourDepth depth);
+// The glyph of a CP437 code as the terminal gets it.
+void append_glyph(std::string& out, std::uint8_t code, bool utf8);
+
+}  // namespace velra::terminal

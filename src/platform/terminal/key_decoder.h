@@ -1,0 +1,56 @@
+// Terminal input bytes to DOS keys: a pure state machine fed bytes, with an explicit timeout()
+// that settles a lone Esc. It never reads; the front end polls the tty and feeds what came.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/front_end.h"
+
+namespace velra::terminal {
+
+enum class KeyEventKind {
+  key,         // a DOS key
+  ctrl_break,  // Ctrl-C (ISIG is off, so it arrives as a byte)
+  suspend,     // Ctrl-Z
+  force_quit,  // Ctrl-\: the way out that always works
+};
+
+struct KeyEvent {
+  KeyEventKind kind = KeyEventKind::key;
+  KeyPress key;
+  bool operator==(const KeyEvent&) const = default;
+};
+
+class KeyDecoder {
+ public:
+  // Longest escape sequence kept; anything longer is garbage and dropped.
+  static constexpr std::size_t max_sequence_bytes = 64;
+
+  void feed(std::string_view bytes);
+  // Nothing more came within the Esc wait: what is held is settled (a lone Esc is Esc).
+  void timeout();
+  // Bytes are held that may still be the start of a sequence; call timeout() if no more come.
+  bool waiting() const { return !held_.empty() || in_string_; }
+  std::optional<KeyEvent> next();
+
+ private:
+  // Decodes what is complete in held_; stops when only an unfinished start is left.
+  void decode();
+  // Returns the bytes used, 0 when the sequence is not complete yet.
+  std::size_t decode_escape(std::string_view bytes);
+  std::size_t decode_utf8(std::string_view bytes);
+  void decode_control_or_text(std::uint8_t byte);
+  void emit(KeyPress key, KeyEventKind kind = KeyEventKind::key);
+
+  std::string held_;
+  bool in_string_ = false;          // inside an OSC/DCS/APC reply, swallowed up to its end
+  bool string_saw_escape_ = false;  // the string's last byte was ESC (start of ESC \)
+  std::deque<KeyEvent> events_;
+};
+
+}  // namespace velra::terminal

@@ -1,0 +1,257 @@
+#include "platform/terminal/terminal_front_end.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/console.h"
+#include "platform/terminal/terminal_signals.h"
+#include "platform/vga_display.h"
+
+namespace velra {
+namespace {
+
+// At most about one frame per retrace; a fade of 64 retraces still shows nearly every step.
+constexpr std::uint64_t min_frame_interval_us = 14'000;
+// The wait after an ESC for the rest of a sequence (25-50 ms is the usual range).
+constexpr std::uint64_t escape_wait_us = 30'000;
+// Idle waits wake this often to keep blinking characters blinking.
+constexpr std::uint64_t idle_wake_us = 50'000;
+constexpr std::uint64_t min_beep_interval_us = 250'000;
+constexpr std::uint64_t ctrl_c_window_us = 1'000'000;
+constexpr std::size_t ctrl_c_presses_to_quit = 3;
+
+}  // namespace
+
+std::uint64_t FrontEnd::Impl::now_us() const {
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                        std::chrono::steady_clock::now() - start)
+                                        .count());
+}
+
+void FrontEnd::Impl::read_size() {
+  winsize size{};
+  if (::ioctl(output_fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    columns = size.ws_col;
+    rows = size.ws_row;
+  }
+}
+
+void FrontEnd::Impl::write_out(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(output_fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        pollfd out{output_fd, POLLOUT, 0};
+        ::poll(&out, 1, 100);
+        continue;
+      }
+      // The tty has gone (hangup): there is nobody to restore it for.
+      std::_Exit(129);
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void FrontEnd::Impl::present(const VgaDisplay& display) {
+  if (in_background) return;
+  const std::uint64_t now = now_us();
+  const std::uint64_t retraces = now * Console::retrace_rate_hz / 1'000'000;
+  terminal::TermScreen next = terminal::compose_screen(
+      display, {columns, rows, encoder.depth, terminal::blink_phase_shown(retraces)});
+  std::string bytes;
+  if (!screen_entered) {
+    // The alternate screen only from the first frame on: an error before anything is drawn
+    // leaves the terminal untouched.
+    bytes = enter;
+    screen_entered = true;
+    terminal::set_screen_entered(true);
+    shown_valid = false;
+  }
+  bytes += terminal::encode_frame(shown_valid ? &shown : nullptr, next, encoder, pen);
+  if (!bytes.empty()) write_out(bytes);
+  shown = std::move(next);
+  shown_valid = true;
+  last_present_us = now;
+  presented = true;
+}
+
+void FrontEnd::Impl::suspend() {
+  terminal::suspend_process();
+  // Continued. Only a foreground job may touch the tty; after bg it waits for fg.
+  in_background = ::tcgetpgrp(input_fd) != ::getpgrp();
+  if (in_background) return;
+  ::tcsetattr(input_fd, TCSAFLUSH, &raw);
+  if (screen_entered) write_out(enter);
+  read_size();
+  shown_valid = false;
+}
+
+void FrontEnd::Impl::handle_wakes(const VgaDisplay& display) {
+  std::array<char, 64> wakes{};
+  const ssize_t n = ::read(wake_read_fd, wakes.data(), wakes.size());
+  for (ssize_t i = 0; i < n; ++i) {
+    switch (wakes[static_cast<std::size_t>(i)]) {
+      case terminal::wake_resize:
+        read_size();
+        shown_valid = false;
+        break;
+      case terminal::wake_stop:
+        suspend();
+        break;
+      case terminal::wake_continue:
+        if (in_background && ::tcgetpgrp(input_fd) == ::getpgrp()) {
+          in_background = false;
+          ::tcsetattr(input_fd, TCSAFLUSH, &raw);
+          if (screen_entered) write_out(enter);
+          read_size();
+        }
+        // Whoever had the terminal meanwhile may have drawn on it.
+        shown_valid = false;
+        break;
+      default:
+        break;
+    }
+  }
+  if (!shown_valid && presented) present(display);
+}
+
+void FrontEnd::Impl::take_events(const VgaDisplay& display) {
+  while (const auto event = decoder.next()) {
+    switch (event->kind) {
+      case terminal::KeyEventKind::key:
+        keys.push_back(event->key);
+        break;
+      case terminal::KeyEventKind::ctrl_break: {
+        break_flag = true;
+        const std::uint64_t now = now_us();
+        ctrl_c_us.push_back(now);
+        while (!ctrl_c_us.empty() && now - ctrl_c_us.front() > ctrl_c_window_us) {
+          ctrl_c_us.pop_front();
+        }
+        // Three in a second: the program is not listening; leave anyway.
+        if (ctrl_c_us.size() >= ctrl_c_presses_to_quit) finish(255, display, {});
+        break;
+      }
+      case terminal::KeyEventKind::force_quit:
+        finish(255, display, {});
+      case terminal::KeyEventKind::suspend:
+        suspend();
+        if (!in_background) present(display);
+        break;
+    }
+  }
+}
+
+void FrontEnd::Impl::pump(const VgaDisplay& display, std::uint64_t deadline_us, bool for_key) {
+  for (;;) {
+    const std::uint64_t now = now_us();
+    if (!presented || now - last_present_us >= min_frame_interval_us) present(display);
+    if (for_key ? (!keys.empty() || break_flag) : (now >= deadline_us || break_flag)) return;
+
+    std::uint64_t wait_us = for_key ? idle_wake_us : std::min(deadline_us - now, idle_wake_us);
+    if (now - last_present_us < min_frame_interval_us) {
+      wait_us = std::min(wait_us, last_present_us + min_frame_interval_us - now);
+    }
+    if (decoder.waiting()) {
+      wait_us = escape_deadline_us > now ? std::min(wait_us, escape_deadline_us - now) : 0;
+    }
+    std::array<pollfd, 2> fds = {{{input_fd, POLLIN, 0}, {wake_read_fd, POLLIN, 0}}};
+    const int timeout_ms = static_cast<int>((wait_us + 999) / 1000);
+    const int ready = ::poll(fds.data(), in_background ? 1 : 2, timeout_ms);
+    if (in_background) fds[0].revents = 0;  // input belongs to the foreground job
+    if (ready < 0 && errno != EINTR) std::_Exit(129);
+    if (fds[1].revents & POLLIN) handle_wakes(display);
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+      std::array<char, 4096> bytes{};
+      const ssize_t n = ::read(input_fd, bytes.data(), bytes.size());
+      if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) std::_Exit(129);
+      if (n > 0) {
+        decoder.feed(std::string_view(bytes.data(), static_cast<std::size_t>(n)));
+        escape_deadline_us = now_us() + escape_wait_us;
+      }
+    } else if (decoder.waiting() && now_us() >= escape_deadline_us) {
+      decoder.timeout();
+    }
+    take_events(display);
+  }
+}
+
+void FrontEnd::Impl::finish(int exit_code, const VgaDisplay& display, std::string_view message) {
+  if (screen_entered && !in_background) {
+    // The last screen goes onto the main screen, where it stays above the shell's prompt.
+    const terminal::TermScreen last = terminal::compose_screen(
+        display, {VgaDisplay::columns, VgaDisplay::visible_rows, encoder.depth, true});
+    const std::size_t cursor = display.cursor_cell();
+    const int cursor_row = static_cast<int>(cursor / VgaDisplay::columns) - display.display_start();
+    const int cursor_column = static_cast<int>(cursor % VgaDisplay::columns);
+    write_out(
+        terminal::leave_string(features) +
+        terminal::final_screen_string(last, cursor_row, cursor_column, columns, encoder, features));
+  }
+  terminal::set_screen_entered(false);
+  terminal::restore_terminal();
+  if (!message.empty()) {
+    std::string line(message);
+    line += '\n';
+    (void)::write(STDERR_FILENO, line.data(), line.size());
+  }
+  std::exit(exit_code);
+}
+
+std::uint64_t FrontEnd::now_us() {
+  return impl_->now_us();
+}
+
+void FrontEnd::wait_until_us(std::uint64_t deadline_us, const VgaDisplay& display) {
+  impl_->pump(display, deadline_us, false);
+}
+
+KeyPress FrontEnd::read_key(const VgaDisplay& display) {
+  impl_->pump(display, 0, true);
+  if (impl_->keys.empty()) return KeyPress{3, 0x2e};  // woken by Ctrl-Break
+  const KeyPress key = impl_->keys.front();
+  impl_->keys.pop_front();
+  return key;
+}
+
+bool FrontEnd::break_requested() {
+  return impl_->break_flag;
+}
+
+void FrontEnd::discard_keys() {
+  impl_->keys.clear();
+  impl_->break_flag = false;
+}
+
+void FrontEnd::beep() {
+  // A run of BELs would ring for seconds after the program has moved on.
+  const std::uint64_t now = impl_->now_us();
+  if (impl_->beeped && now - impl_->last_beep_us < min_beep_interval_us) return;
+  impl_->beeped = true;
+  impl_->last_beep_us = now;
+  impl_->write_out("\a");
+}
+
+TimeOfDay FrontEnd::time_of_day() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  ::localtime_r(&now.tv_sec, &local);
+  return {static_cast<std::uint8_t>(local.tm_hour), static_cast<std::uint8_t>(local.tm_min),
+          static_cast<std::uint8_t>(local.tm_sec),
+          static_cast<std::uint8_t>(now.tv_nsec / 10'000'000)};
+}
+
+void FrontEnd::end_program(int exit_code, const VgaDisplay& display, std::string_view message) {
+  impl_->finish(exit_code, display, message);
+}
+
+}  // namespace velra

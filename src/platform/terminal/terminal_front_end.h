@@ -1,0 +1,64 @@
+// The terminal front end's state: the tty, the key decoder and queue, the screen the terminal
+// shows and the colour depth. Only the terminal session and the FrontEnd members use it.
+#pragma once
+
+#include <termios.h>
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "platform/front_end.h"
+#include "platform/terminal/frame_encoder.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/terminal_screen.h"
+#include "platform/terminal/terminal_strings.h"
+
+namespace velra {
+
+struct FrontEnd::Impl {
+  int input_fd = 0;
+  int output_fd = 1;
+  int wake_read_fd = -1;
+  int wake_write_fd = -1;
+  termios raw{};
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+
+  terminal::EncoderOptions encoder;
+  terminal::TerminalFeatures features;
+  std::string enter;
+
+  terminal::KeyDecoder decoder;
+  std::uint64_t escape_deadline_us = 0;
+  std::deque<KeyPress> keys;
+  bool break_flag = false;
+  std::deque<std::uint64_t>
+      ctrl_c_us;  // the last Ctrl-C presses, for the way out that always works
+
+  int columns = 80;
+  int rows = 25;
+  terminal::TermScreen shown;
+  bool shown_valid = false;  // false: the terminal's content is unknown, repaint all
+  terminal::Pen pen;
+  bool screen_entered = false;
+  bool in_background = false;  // continued with bg: hands off the tty until fg
+  std::uint64_t last_present_us = 0;
+  bool presented = false;
+  std::uint64_t last_beep_us = 0;
+  bool beeped = false;
+
+  std::uint64_t now_us() const;
+  void read_size();
+  void present(const VgaDisplay& display);
+  // Waits for input, signals and frame times until the deadline (or a key when for_key).
+  void pump(const VgaDisplay& display, std::uint64_t deadline_us, bool for_key);
+  void handle_wakes(const VgaDisplay& display);
+  void take_events(const VgaDisplay& display);
+  void suspend();
+  void write_out(std::string_view bytes);
+  [[noreturn]] void finish(int exit_code, const VgaDisplay& display, std::string_view message);
+};
+
+}  // namespace velra

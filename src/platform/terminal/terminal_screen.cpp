@@ -1,0 +1,135 @@
+#include "platform/terminal/terminal_screen.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+namespace velra::terminal {
+namespace {
+
+constexpr std::uint8_t full_block = 0xdb;
+constexpr std::uint8_t upper_half_block = 0xdf;
+
+void compose_notice(TermScreen& screen) {
+  // Too small to show 80x25 without losing the menu or the status line: say so instead.
+  const std::string notice =
+      "needs 80x25 - now " + std::to_string(screen.columns) + "x" + std::to_string(screen.rows);
+  const int length = std::min(static_cast<int>(notice.size()), screen.columns);
+  const int row = screen.rows / 2;
+  const int column = (screen.columns - length) / 2;
+  for (int i = 0; i < length; ++i) {
+    screen.at(row, column + i).glyph =
+        static_cast<std::uint8_t>(notice[static_cast<std::size_t>(i)]);
+    screen.at(row, column + i).fg = Rgb{0xaa, 0xaa, 0xaa};
+  }
+}
+
+void compose_text(const VgaDisplay& display, const ComposeOptions& options, TermScreen& screen,
+                  int top, int left) {
+  std::array<Rgb, 16> colours;
+  for (int c = 0; c < 16; ++c) {
+    colours[static_cast<std::size_t>(c)] =
+        shown_colour(rgb_from_dac(display.text_colour(c)), options.depth);
+  }
+  const bool blink = display.blink_enabled();
+  for (int row = 0; row < VgaDisplay::visible_rows; ++row) {
+    for (int column = 0; column < VgaDisplay::columns; ++column) {
+      const Cell cell = display.cell(display.display_start() + row, column);
+      const int fg = cell.attr & 0x0f;
+      int bg = (cell.attr >> 4) & 0x07;
+      bool hidden = false;
+      if ((cell.attr & 0x80) != 0) {
+        if (blink) {
+          hidden = !options.blink_shown;
+        } else {
+          bg += 8;
+        }
+      }
+      const Rgb bg_rgb = colours[static_cast<std::size_t>(bg)];
+      const Rgb fg_rgb = hidden ? bg_rgb : colours[static_cast<std::size_t>(fg)];
+      screen.at(top + row, left + column) = seen_cell(cell.ch, fg_rgb, bg_rgb);
+    }
+  }
+  if (display.cursor_visible()) {
+    const int cursor_row =
+        static_cast<int>(display.cursor_cell() / VgaDisplay::columns) - display.display_start();
+    if (cursor_row >= 0 && cursor_row < VgaDisplay::visible_rows) {
+      screen.cursor_visible = true;
+      screen.cursor_row = top + cursor_row;
+      screen.cursor_column = left + static_cast<int>(display.cursor_cell() % VgaDisplay::columns);
+    }
+  }
+}
+
+// Each cell shows 4x8 pixels as two 4x4 blocks under an upper half block. The average is taken
+// in linear light so that a thin bright glow does not go dull.
+void compose_graphics(const VgaDisplay& display, const ComposeOptions& options, TermScreen& screen,
+                      int top, int left) {
+  std::array<float, 64> linear{};
+  for (int v = 0; v < 64; ++v) {
+    linear[static_cast<std::size_t>(v)] =
+        std::pow(static_cast<float>(level_8_from_6(static_cast<std::uint8_t>(v))) / 255.0f, 2.2f);
+  }
+  const auto to_8 = [](float value) {
+    return static_cast<std::uint8_t>(
+        std::lround(std::clamp(std::pow(value, 1.0f / 2.2f), 0.0f, 1.0f) * 255.0f));
+  };
+  const auto pixels = display.frame_buffer();
+  const Dac& dac = display.dac();
+  const auto block = [&](int x0, int y0) {
+    float r = 0, g = 0, b = 0;
+    for (int y = y0; y < y0 + 4; ++y) {
+      for (int x = x0; x < x0 + 4; ++x) {
+        const DacEntry e = dac[pixels[static_cast<std::size_t>(y * VgaDisplay::width_px + x)]];
+        r += linear[e.r6 & 0x3f];
+        g += linear[e.g6 & 0x3f];
+        b += linear[e.b6 & 0x3f];
+      }
+    }
+    return shown_colour(Rgb{to_8(r / 16), to_8(g / 16), to_8(b / 16)}, options.depth);
+  };
+  for (int row = 0; row < VgaDisplay::visible_rows; ++row) {
+    for (int column = 0; column < VgaDisplay::columns; ++column) {
+      const Rgb upper = block(column * 4, row * 8);
+      const Rgb lower = block(column * 4, row * 8 + 4);
+      screen.at(top + row, left + column) = seen_cell(upper_half_block, upper, lower);
+    }
+  }
+}
+
+}  // namespace
+
+TermCell seen_cell(std::uint8_t glyph, Rgb fg, Rgb bg) {
+  if (glyph == 0x00 || glyph == 0xff) glyph = 0x20;
+  if (glyph == upper_half_block && fg == bg) glyph = 0x20;
+  if (glyph == 0x20) return {glyph, bg, bg};
+  if (glyph == full_block) return {glyph, fg, fg};
+  return {glyph, fg, bg};
+}
+
+TermScreen compose_screen(const VgaDisplay& display, const ComposeOptions& options) {
+  TermScreen screen;
+  screen.columns = std::max(options.columns, 1);
+  screen.rows = std::max(options.rows, 1);
+  const bool fits =
+      screen.columns >= VgaDisplay::columns && screen.rows >= VgaDisplay::visible_rows;
+  // Margins take the overscan colour, DAC entry 0.
+  const Rgb margin = fits ? shown_colour(rgb_from_dac(display.read_dac(0)), options.depth) : Rgb{};
+  screen.cells.assign(static_cast<std::size_t>(screen.columns * screen.rows),
+                      TermCell{0x20, margin, margin});
+  if (!fits) {
+    compose_notice(screen);
+    return screen;
+  }
+  const int top = (screen.rows - VgaDisplay::visible_rows) / 2;
+  const int left = (screen.columns - VgaDisplay::columns) / 2;
+  if (display.mode() == video_mode::graphics_320x200) {
+    compose_graphics(display, options, screen, top, left);
+  } else {
+    compose_text(display, options, screen, top, left);
+  }
+  return screen;
+}
+
+}  // namespace velra::terminal

@@ -1,0 +1,99 @@
+#include "platform/terminal/terminal_session.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "platform/terminal/terminal_front_end.h"
+#include "platform/terminal/terminal_signals.h"
+
+namespace velra {
+namespace {
+
+std::string_view environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string_view{} : std::string_view(value);
+}
+
+// Whether the user's locale shows UTF-8; the program's own locale is left as it was.
+bool locale_is_utf8() {
+  const char* previous = std::setlocale(LC_CTYPE, nullptr);
+  const std::string saved = previous == nullptr ? "C" : previous;
+  bool utf8 = false;
+  if (std::setlocale(LC_CTYPE, "") != nullptr) {
+    const std::string_view codeset = ::nl_langinfo(CODESET);
+    utf8 = codeset == "UTF-8" || codeset == "utf8";
+  }
+  std::setlocale(LC_CTYPE, saved.c_str());
+  return utf8;
+}
+
+termios raw_mode_of(const termios& saved) {
+  termios raw = saved;
+  raw.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  return raw;
+}
+
+}  // namespace
+
+int run_with_terminal(void (*program)(FrontEnd&)) {
+  if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
+    std::fputs("velra: standard input and output must be a terminal\n", stderr);
+    return 1;
+  }
+  FrontEnd::Impl impl;
+  termios saved{};
+  if (::tcgetattr(impl.input_fd, &saved) != 0) {
+    std::fputs("velra: cannot read the terminal's settings\n", stderr);
+    return 1;
+  }
+  int wake[2];
+  if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+    std::fputs("velra: cannot set up signal handling\n", stderr);
+    return 1;
+  }
+  impl.wake_read_fd = wake[0];
+  impl.wake_write_fd = wake[1];
+
+  const std::string_view term = environment("TERM");
+  const bool in_screen = !environment("STY").empty();
+  impl.encoder.depth = terminal::choose_colour_depth({term, environment("COLORTERM"), in_screen});
+  impl.encoder.utf8 = locale_is_utf8();
+  impl.features.xterm_meta = term.starts_with("xterm");
+  impl.features.alternate_screen = term != "linux" && !in_screen;
+  impl.enter = terminal::enter_string(impl.features);
+
+  // Every way out from here on puts the terminal back.
+  terminal::install_signal_handlers(impl.input_fd, saved, terminal::leave_string(impl.features),
+                                    impl.wake_write_fd);
+  impl.raw = raw_mode_of(saved);
+  ::tcsetattr(impl.input_fd, TCSAFLUSH, &impl.raw);
+  impl.read_size();
+
+  FrontEnd front_end(impl);
+  try {
+    program(front_end);
+  } catch (const std::exception& error) {
+    terminal::restore_terminal();
+    std::fprintf(stderr, "velra: %s\n", error.what());
+    return 1;
+  }
+  terminal::restore_terminal();
+  return 0;
+}
+
+}  // namespace velra

@@ -1,0 +1,133 @@
+#include "platform/terminal/terminal_signals.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+namespace velra::terminal {
+namespace {
+
+// A signal handler cannot be handed state, so this is the one record kept at namespace scope:
+// written once before any handler is installed, read by the handlers.
+struct RestoreRecord {
+  int tty_fd = -1;
+  termios saved{};
+  std::array<char, 128> leave{};
+  std::size_t leave_length = 0;
+  int wake_fd = -1;
+  volatile std::sig_atomic_t screen_entered = 0;
+  std::atomic<bool> restored{false};
+};
+RestoreRecord record;
+
+std::array<char, 64 * 1024> alternate_stack;
+
+constexpr std::array<int, 4> termination_signals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr std::array<int, 5> crash_signals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+void write_all_signal_safe(int fd, const char* data, std::size_t length) {
+  while (length > 0) {
+    const ssize_t n = ::write(fd, data, length);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;  // a hung-up tty: nothing more can be done
+    }
+    data += n;
+    length -= static_cast<std::size_t>(n);
+  }
+}
+
+void on_termination(int sig) {
+  restore_terminal();
+  // Die by the signal itself, so the parent sees the right status.
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+void on_crash(int sig) {
+  // SA_RESETHAND has put the default action back; raising again keeps the core dump.
+  restore_terminal();
+  ::raise(sig);
+}
+
+void on_wake(int sig) {
+  const int saved_errno = errno;
+  const char byte = sig == SIGWINCH ? wake_resize : sig == SIGCONT ? wake_continue : wake_stop;
+  if (record.wake_fd >= 0) (void)::write(record.wake_fd, &byte, 1);
+  errno = saved_errno;
+}
+
+void install(int sig, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  ::sigaction(sig, &action, nullptr);
+}
+
+}  // namespace
+
+void install_signal_handlers(int tty_fd, const termios& saved, std::string_view leave,
+                             int wake_fd) {
+  record.tty_fd = tty_fd;
+  record.saved = saved;
+  record.leave_length = std::min(leave.size(), record.leave.size());
+  std::memcpy(record.leave.data(), leave.data(), record.leave_length);
+  record.wake_fd = wake_fd;
+
+  stack_t stack{};
+  stack.ss_sp = alternate_stack.data();
+  stack.ss_size = alternate_stack.size();
+  ::sigaltstack(&stack, nullptr);
+
+  for (int sig : termination_signals) install(sig, on_termination, 0);
+  for (int sig : crash_signals) install(sig, on_crash, SA_RESETHAND | SA_ONSTACK);
+  install(SIGWINCH, on_wake, SA_RESTART);
+  install(SIGCONT, on_wake, SA_RESTART);
+  install(SIGTSTP, on_wake, SA_RESTART);
+  ::signal(SIGPIPE, SIG_IGN);
+  std::atexit([] { restore_terminal(); });
+  std::set_terminate([] {
+    restore_terminal();
+    std::abort();
+  });
+}
+
+void set_screen_entered(bool entered) {
+  record.screen_entered = entered ? 1 : 0;
+}
+
+void restore_terminal() noexcept {
+  if (record.tty_fd < 0 || record.restored.exchange(true)) return;
+  if (record.screen_entered != 0) {
+    write_all_signal_safe(record.tty_fd, record.leave.data(), record.leave_length);
+  }
+  ::tcsetattr(record.tty_fd, TCSANOW, &record.saved);
+}
+
+void rearm_restore() noexcept {
+  record.restored.store(false);
+}
+
+void suspend_process() {
+  restore_terminal();
+  // Raising SIGTSTP while it is blocked or caught would leave it pending or loop back here;
+  // with the default action and unblocked, the process really stops.
+  ::signal(SIGTSTP, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  ::raise(SIGTSTP);
+  // Continued.
+  install(SIGTSTP, on_wake, SA_RESTART);
+  rearm_restore();
+}
+
+}  // namespace velra::terminal

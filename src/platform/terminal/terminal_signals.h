@@ -1,0 +1,31 @@
+// The process-wide restore record and the signal handlers that use it: termination and crash
+// signals give the terminal back with async-signal-safe calls only, then die by the signal;
+// resize, continue and stop only wake the wait loop through a self-pipe.
+#pragma once
+
+#include <termios.h>
+
+#include <string_view>
+
+namespace velra::terminal {
+
+// Wake-up bytes written to the self-pipe by the handlers.
+inline constexpr char wake_resize = 'w';
+inline constexpr char wake_continue = 'c';
+inline constexpr char wake_stop = 'z';
+
+// Records what restoring needs (the tty, its saved modes, the leave string) and installs every
+// handler. Called once, before the terminal is changed.
+void install_signal_handlers(int tty_fd, const termios& saved, std::string_view leave, int wake_fd);
+// Whether the leave string must be sent: only once the alternate screen is in use.
+void set_screen_entered(bool entered);
+// Puts the terminal back: leave string if needed, then the saved modes. Idempotent and
+// async-signal-safe; rearm_restore() makes it work again after a resume.
+void restore_terminal() noexcept;
+void rearm_restore() noexcept;
+
+// Ctrl-Z with ISIG off, or SIGTSTP: stops the process the way the shell expects and returns once
+// it is continued. The caller takes the terminal back (if in the foreground).
+void suspend_process();
+
+}  // namespace velra::terminal

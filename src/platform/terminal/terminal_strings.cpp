@@ -1,0 +1,81 @@
+#include "platform/terminal/terminal_strings.h"
+
+#include <algorithm>
+
+namespace velra::terminal {
+namespace {
+
+bool blank_cell(const TermCell& cell) {
+  return cell.glyph == 0x20 && cell.bg == Rgb{};
+}
+
+}  // namespace
+
+std::string enter_string(const TerminalFeatures& features) {
+  std::string out = "\x1b[?1049h\x1b[?25l\x1b[?7l";
+  if (features.xterm_meta) out += "\x1b[?1036h";
+  out += "\x1b[0m\x1b[2J";
+  return out;
+}
+
+std::string leave_string(const TerminalFeatures& features) {
+  std::string out = "\x1b[?2026l\x1b[0m\x1b[?7h\x1b[?25h";
+  if (features.xterm_meta) out += "\x1b[?1036l";
+  out += "\x1b[?1049l";
+  return out;
+}
+
+std::string final_screen_string(const TermScreen& screen, int cursor_row, int cursor_column,
+                                int width, const EncoderOptions& options,
+                                const TerminalFeatures& features) {
+  std::string out;
+  // Without an alternate screen the frame is still up; start from a clean page.
+  if (!features.alternate_screen) out += "\x1b[H\x1b[2J";
+  const int columns = std::min(screen.columns, std::max(width, 1));
+  int last_row = -1;
+  for (int row = 0; row < screen.rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      if (!blank_cell(screen.at(row, column))) last_row = row;
+    }
+  }
+  cursor_row = std::clamp(cursor_row, 0, screen.rows - 1);
+  cursor_column = std::clamp(cursor_column, 0, columns - 1);
+  last_row = std::max(last_row, cursor_row);
+  for (int row = 0; row <= last_row; ++row) {
+    int end = columns;
+    while (end > 0 && blank_cell(screen.at(row, end - 1))) --end;
+    Pen pen;
+    for (int column = 0; column < end; ++column) {
+      const TermCell& cell = screen.at(row, column);
+      const bool need_fg = cell.glyph != 0x20 && pen.fg != cell.fg;
+      const bool need_bg = cell.glyph != 0xdb && pen.bg != cell.bg;
+      if (need_fg || need_bg) {
+        out += "\x1b[";
+        if (need_fg) append_colour(out, cell.fg, true, options.depth);
+        if (need_fg && need_bg) out += ';';
+        if (need_bg) append_colour(out, cell.bg, false, options.depth);
+        out += 'm';
+        if (need_fg) pen.fg = cell.fg;
+        if (need_bg) pen.bg = cell.bg;
+      }
+      append_glyph(out, cell.glyph, options.utf8);
+    }
+    // Reset first, so a line scrolled in on a terminal with erase-in-colour stays plain.
+    out += "\x1b[0m";
+    if (row < last_row) out += "\r\n";
+  }
+  if (last_row > cursor_row) {
+    out += "\x1b[";
+    out += std::to_string(last_row - cursor_row);
+    out += 'A';
+  }
+  out += '\r';
+  if (cursor_column > 0) {
+    out += "\x1b[";
+    out += std::to_string(cursor_column + 1);
+    out += 'G';
+  }
+  return out;
+}
+
+}  // namespace velra::terminal
