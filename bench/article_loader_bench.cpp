@@ -155,8 +155,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  char pattern[] = "/tmp/velra-bench-XXXXXX";
-  if (::mkdtemp(pattern) == nullptr) return 1;
+  std::string pattern = (std::filesystem::temp_directory_path() / "velra-bench-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) return 1;
   pack().folder = pattern;
   pack().path = (pack().folder / velra::data_file_name).string();
   {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "core/run_time_error.h"
 
@@ -13,6 +15,14 @@ constexpr char carriage_return = 13;
 constexpr char line_feed = 10;
 constexpr char end_of_data = 26;
 }  // namespace
+
+bool is_endless_or_blocking(const char* path) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  // A name that cannot be looked up is left to the open, which reports why.
+  if (error) return false;
+  return !std::filesystem::is_regular_file(status) && !std::filesystem::is_directory(status);
+}
 
 int DosTextFile::open(const char* path) {
   close();
@@ -62,7 +72,7 @@ int DosTextFile::refill() {
   return 0;
 }
 
-int DosTextFile::at_end(bool& end) {
+int DosTextFile::at_end_after_fill(bool& end) {
   if (position_ == filled_) {
     const int error = refill();
     if (error != 0) return error;
@@ -71,7 +81,7 @@ int DosTextFile::at_end(bool& end) {
   return 0;
 }
 
-int DosTextFile::read_line(std::string_view& line) {
+int DosTextFile::read_line_across_fills(std::string_view& line) {
   scratch_length_ = 0;
   bool copied = false;  // part of the line came from an earlier buffer fill
   for (;;) {

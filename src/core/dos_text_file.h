@@ -6,9 +6,15 @@
 #include <array>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 namespace velra {
+
+// True for a FIFO, socket or device: opening a FIFO waits for a writer that may never come
+// and a device such as /dev/zero never ends, so callers refuse them as access denied.
+// Allocates (a path), so it is called before viewing, not by the reader itself.
+bool is_endless_or_blocking(const char* path);
 
 class DosTextFile {
  public:
@@ -27,13 +33,38 @@ class DosTextFile {
 
   // Reads the next line, cut to 255 characters; the view stays valid until the next call.
   // Past the end of the data it gives empty lines. Returns 0 or the DOS error number.
-  int read_line(std::string_view& line);
+  int read_line(std::string_view& line) {
+    // Inline for the article scan, which reads every line of the pack: a line whose end and
+    // the byte after it are both in the buffer needs no more than a memchr.
+    if (position_ < filled_) {
+      const char* start = buffer_.data() + position_;
+      const void* found = std::memchr(start, '\r', filled_ - position_);
+      if (found != nullptr) {
+        const auto length = static_cast<std::size_t>(static_cast<const char*>(found) - start);
+        if (position_ + length + 1 < filled_) {
+          line = std::string_view(start, length < line_capacity ? length : line_capacity);
+          position_ += length + 1;
+          if (buffer_[position_] == '\n') ++position_;
+          return 0;
+        }
+      }
+    }
+    return read_line_across_fills(line);
+  }
 
   // True when no data is left or the next byte is 26. Returns 0 or the DOS error number.
-  int at_end(bool& end);
+  int at_end(bool& end) {
+    if (position_ < filled_) {
+      end = false;
+      return 0;
+    }
+    return at_end_after_fill(end);
+  }
 
  private:
   int refill();
+  int read_line_across_fills(std::string_view& line);
+  int at_end_after_fill(bool& end);
 
   std::FILE* file_ = nullptr;
   bool data_ended_ = false;  // byte 26 met or the file ran out: nothing more is read

@@ -31,6 +31,7 @@ void Console::goto_xy(int x, int y) {
   if (x < 1 || x > window_columns || y < 1 || y > window_rows) return;
   x_ = x;
   y_ = y;
+  sync_cursor();
 }
 
 void Console::clear_screen() {
@@ -40,6 +41,7 @@ void Console::clear_screen() {
     }
   }
   x_ = y_ = 1;
+  sync_cursor();
 }
 
 void Console::line_feed() {
@@ -141,6 +143,9 @@ void Console::wait_retrace() {
 }
 
 void Console::check_break() {
+  // The adapter's cursor follows every write, so whatever ends the program next leaves the
+  // terminal's cursor where the console's is.
+  sync_cursor();
   if (!front_end_.break_requested()) return;
   // Ctrl-Break: pending keys go, "^C" and a line end are written, the program ends with 255.
   front_end_.discard_keys();

@@ -1,5 +1,6 @@
 #include "viewer/article_loader.h"
 
+#include "core/run_time_error.h"
 #include "core/short_string.h"
 
 namespace velra {
@@ -22,6 +23,12 @@ int next_line(DosTextFile& file, std::string_view& line, bool& ended) {
 ArticleLoadResult load_article(DosTextFile& file, const char* path, LineStore& lines,
                                std::string_view key) {
   ArticleLoadResult result;
+  if (!lines.allocated()) {
+    // Start-up ends the program when the slots cannot be had; never write through nothing.
+    result.error = dos_error::heap_overflow;
+    result.place = "allocating the 1200 line slots";
+    return result;
+  }
   const String255 begin_marker = join("--^^--begin: ", key);
   const String255 end_marker = join("--^^--end: ", key);
 

@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "art/pictures.h"
+#include "screen/page_slider.h"
+#include "screen/palette_fader.h"
+#include "screen/screen_decoder.h"
 #include "viewer/article_loader.h"
 #include "viewer/auto_colour_renderer.h"
 
@@ -109,7 +113,7 @@ void act_on_key(ViewerContext& context, ViewerState& state, std::uint8_t key) {
       break;
     case scan_code::f1:
     case scan_code::f5:
-      // TODO(lead): show_help(console) once the page slider is on main.
+      show_help(context.console);
       break;
     case scan_code::home:
       state.top = 0;
@@ -166,6 +170,7 @@ int filled_bar_cells(std::uint16_t top, std::uint16_t count) {
 
 void view_article(ViewerContext& context, std::string_view key) {
   Console& console = context.console;
+  prepare_pages(console);
   ViewerState state;
   context.scheme = 1;
   console.set_text_background(0);
@@ -173,7 +178,9 @@ void view_article(ViewerContext& context, std::string_view key) {
   context.pipe.bg = opening_bg;
 
   console.clear_screen();
+  decode_screen(console.display(), art::viewer_frame(), 0);
   // The frame is on screen before the article is read.
+  fade_in(console, context.saved_palette);
   console.goto_xy(key_column, key_row);
   render_auto_line(console, context.random, context.scheme, key);
   console.set_text_color(context.pipe.fg);

@@ -134,6 +134,19 @@ TEST(Console, WriteCharWithWidthPadsOnTheLeft) {
   }
 }
 
+TEST(Console, AdapterCursorFollowsEveryWriteWithoutAWait) {
+  HeadlessMachine machine;
+  machine.console.goto_xy(10, 3);
+  EXPECT_EQ(machine.display.cursor_cell(), 2u * 80 + 9);
+  machine.console.write_text("abc");
+  EXPECT_EQ(machine.display.cursor_cell(), 2u * 80 + 12);
+  machine.console.write_line();
+  EXPECT_EQ(machine.display.cursor_cell(), 3u * 80);
+  machine.console.clear_screen();
+  EXPECT_EQ(machine.display.cursor_cell(), 0u);
+  EXPECT_TRUE(machine.impl.frames.empty());
+}
+
 TEST(Console, NumbersHaveNoPadding) {
   HeadlessMachine machine;
   machine.console.write_number(0);

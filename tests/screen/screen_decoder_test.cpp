@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "art/pictures.h"
+
 namespace velra {
 namespace {
 
@@ -157,6 +159,31 @@ TEST(ScreenDecoder, WritesPastTheEndOfCellMemoryWrapLikeTheAdapter) {
   EXPECT_EQ(cells[16383], (Cell{'w', 0x00}));
   EXPECT_EQ(cells[35], (Cell{'w', 0x00}));
   EXPECT_EQ(cells[36], marker);
+}
+
+TEST(ScreenDecoder, EveryCutOfABuiltInPictureDecodesOnlyWhatItHolds) {
+  // Each cut is copied to a block of exactly its size, so any read past it trips the sanitizer;
+  // whatever a cut writes must be what the whole picture writes there.
+  const std::span<const std::uint8_t> pictures[] = {art::main_screen(), art::help_page(),
+                                                    art::exit_art_b()};
+  for (const auto picture : pictures) {
+    auto whole = marked_display();
+    decode_screen(*whole, picture, 0);
+    auto cut_display = std::make_unique<VgaDisplay>();
+    for (std::size_t length = 0; length < picture.size(); ++length) {
+      SCOPED_TRACE(length);
+      auto cut = std::make_unique<std::uint8_t[]>(length);
+      std::copy_n(picture.begin(), length, cut.get());
+      for (std::size_t i = 0; i < 2000; ++i) cut_display->cell(i) = marker;
+      decode_screen(*cut_display, std::span<const std::uint8_t>(cut.get(), length), 0);
+      for (std::size_t i = 0; i < 2000; ++i) {
+        const Cell got = cut_display->cell(i);
+        if (got != marker) {
+          ASSERT_EQ(got, whole->cell(i)) << "cell " << i;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

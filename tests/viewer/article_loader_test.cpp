@@ -191,6 +191,27 @@ TEST_F(ArticleLoaderTest, SlotsBeyondTheArticleKeepAnEarlierArticle) {
   EXPECT_EQ(std::string(store.slot(3).view()), "3");
 }
 
+TEST_F(ArticleLoaderTest, MarkersAcrossTheReadBufferBoundaryStillMatch) {
+  // Shifts the begin marker, its CR LF and the article's lines across the reader's buffer end.
+  const std::string marker = "--^^--begin: moon";
+  for (std::size_t shift = 0; shift <= marker.size() + 3; ++shift) {
+    SCOPED_TRACE(shift);
+    std::string bytes(DosTextFile::buffer_size - shift - 2, 'f');
+    bytes += "\r\n" + crlf({marker, "one", "--^^--end: moon"});
+    const Loaded loaded = load(bytes, "moon");
+    EXPECT_EQ(loaded.lines, std::vector<std::string>{"one"});
+    EXPECT_EQ(loaded.after, "--^^--end: moon");
+  }
+}
+
+TEST_F(ArticleLoaderTest, SlotsNeverObtainedAreAHeapOverflow) {
+  const std::string path = dir.write("velra01.dat", crlf({"--^^--begin: moon", "x"}));
+  LineStore none;
+  const ArticleLoadResult result = load_article(file, path.c_str(), none, "moon");
+  EXPECT_EQ(result.error, 203);
+  EXPECT_EQ(result.count, 0);
+}
+
 TEST_F(ArticleLoaderTest, MissingDataFileIsFileNotFoundWhenOpening) {
   const std::string path = dir.file("velra01.dat");
   const ArticleLoadResult result = load_article(file, path.c_str(), store, "moon");

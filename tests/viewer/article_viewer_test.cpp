@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "art/pictures.h"
+#include "screen/page_slider.h"
+#include "screen/screen_decoder.h"
 #include "viewer/viewer_fixture.h"
 
 namespace velra {
@@ -439,6 +443,126 @@ TEST_F(ViewerTest, ControlCharactersInTheTextActOnTheConsole) {
   view("k");
   EXPECT_EQ(m.impl.beeps, 1);
   EXPECT_EQ(row_text(m.last_frame(), 2), "aZ");
+}
+
+}  // namespace
+}  // namespace velra
+
+namespace velra {
+namespace {
+
+TEST_F(ViewerTest, EntryPreparesThePagesDrawsTheFrameAndFadesIn) {
+  write_data(article_block("moon", numbered_lines(3)));
+  for (int entry = 0; entry < 256; ++entry) m.display.write_dac(entry, 0, 0, 0);  // faded out
+  m.type(key_code::escape);
+  view("moon");
+
+  VgaDisplay frame_only;
+  decode_screen(frame_only, art::viewer_frame(), 0);
+  HeadlessMachine pages;
+  prepare_pages(pages.console);
+
+  // The first frame shown is the frame alone, still black, before the key is written.
+  const Frame& first = m.impl.frames.front();
+  EXPECT_EQ(first.dac[7], DacEntry{});
+  EXPECT_EQ(first.at(22, 11).ch, frame_only.cell(22, 11).ch);
+  for (int column = 0; column < 80; ++column) {
+    SCOPED_TRACE(column);
+    EXPECT_EQ(first.at(21, column), frame_only.cell(21, column));
+    EXPECT_EQ(frame(0).at(21, column), frame_only.cell(21, column));
+    EXPECT_EQ(frame(0).at(24, column), frame_only.cell(24, column));
+  }
+  // Faded all the way in by the time the viewer waits for a key, key in place.
+  EXPECT_EQ(frame(0).dac, saved_palette);
+  EXPECT_EQ(frame(0).text(22, 11, 4), "moon");
+  // The help and notes pages wait below the screen.
+  for (int row = help_page_row; row < notes_page_row + 25; ++row) {
+    SCOPED_TRACE(row);
+    for (int column = 0; column < 80; ++column) {
+      ASSERT_EQ(m.display.cell(row, column), pages.display.cell(row, column));
+    }
+  }
+}
+
+TEST_F(ViewerTest, F1AndF5ShowTheHelpPageWithoutARedraw) {
+  for (std::uint8_t help_key : {scan_code::f1, scan_code::f5}) {
+    SCOPED_TRACE(help_key);
+    m.impl.frames.clear();
+    write_data(article_block("k", numbered_lines(30)));
+    m.type_scan(help_key);
+    m.type('x');  // closes the page, and is not passed on
+    m.type(key_code::escape);
+    view("k");
+    int deepest = 0;
+    for (const Frame& f : m.impl.frames) deepest = std::max(deepest, f.display_start);
+    EXPECT_EQ(deepest, help_page_row);
+    const Frame& last = m.last_frame();
+    EXPECT_EQ(last.display_start, 0);
+    EXPECT_EQ(spinner(last), bar_glyph);
+    EXPECT_EQ(row_text(last, 1), "line 1");
+  }
+}
+
+TEST_F(ViewerTest, TwoPartKeyClosingHelpPassesItsScanCodeOn) {
+  write_data(article_block("k", numbered_lines(30)));
+  m.type_scan(scan_code::f1);
+  m.type_scan(scan_code::down);  // the page eats the 0; the viewer reads Down
+  m.type(key_code::escape);
+  view("k");
+  EXPECT_EQ(row_text(m.last_frame(), 1), "line 2");
+  EXPECT_EQ(spinner(m.last_frame()), '\\');
+}
+
+}  // namespace
+}  // namespace velra
+
+namespace velra {
+namespace {
+
+// Arbitrary bytes in the text, any keys: whatever the article holds, the viewer hands back
+// the pipe state in TextAttr and leaves the display at row 0.
+TEST_F(ViewerTest, ArbitraryTextAndKeysAlwaysHandBackThePipeState) {
+  RandomGenerator bytes;
+  bytes.set_seed(4242);
+  const std::vector<std::uint8_t> keys = {key_code::tab, key_code::space, 'x', 0};
+  const std::vector<std::uint8_t> scans = {scan_code::down, scan_code::page_down, scan_code::end,
+                                           scan_code::up,   scan_code::left,      scan_code::right,
+                                           scan_code::home, scan_code::page_up};
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<std::string> article;
+    const std::uint32_t count = bytes.random(60);
+    for (std::uint32_t i = 0; i < count; ++i) {
+      std::string line(bytes.random(200), ' ');
+      for (char& ch : line) {
+        // Mostly bars, code characters and text; CR and 26 would end the line or the data.
+        const std::uint32_t pick = bytes.random(8);
+        ch = pick == 0   ? '|'
+             : pick == 1 ? 'B'
+             : pick < 5  ? static_cast<char>('0' + bytes.random(10))
+                         : static_cast<char>(bytes.random(256));
+        if (ch == '\r' || ch == 26 || ch == 10) ch = '.';
+      }
+      article.push_back(line);
+    }
+    write_data(article_block("k", article));
+    for (int k = 0; k < 12; ++k) {
+      const std::uint8_t code = keys[bytes.random(static_cast<std::uint32_t>(keys.size()))];
+      if (code == 0) {
+        m.type_scan(scans[bytes.random(static_cast<std::uint32_t>(scans.size()))]);
+      } else {
+        m.type(code);
+      }
+    }
+    m.type(key_code::escape);
+    view("k");
+    EXPECT_EQ(m.console.text_attr(), (pipe.bg << 4) | pipe.fg);
+    EXPECT_LE(pipe.fg, 15);
+    EXPECT_LE(pipe.bg, 7);
+    EXPECT_EQ(m.display.display_start(), 0);
+    const std::string status = m.last_frame().text(23, 8, 30);
+    EXPECT_NE(status.find("/ " + std::to_string(count) + "     "), std::string::npos) << status;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,44 @@ TEST(PipeRenderer, AppliesTheCodeTableAndItsQuirks) {
     EXPECT_EQ(r.state.fg, c.state.fg);
     EXPECT_EQ(r.state.bg, c.state.bg);
     EXPECT_EQ(r.text_attr, c.text_attr);
+  }
+}
+
+// Every bar, code-starting character and second byte, against the table written out as text:
+// "00" to "15" set the foreground, "B0" to "B7" the background, all else changes nothing.
+TEST(PipeRenderer, EveryCodeAgainstTheWrittenOutTable) {
+  std::vector<std::string> foreground_codes;
+  for (int n = 0; n <= 15; ++n) {
+    char code[3];
+    std::snprintf(code, sizeof code, "%02d", n);
+    foreground_codes.emplace_back(code, 2);
+  }
+  HeadlessMachine m;
+  const std::string starts = "0123456789B";
+  for (char first : starts) {
+    for (int second = 0; second < 256; ++second) {
+      const std::string code = {first, static_cast<char>(second)};
+      SCOPED_TRACE(code);
+      PipeState expected{4, 1};
+      for (int n = 0; n <= 15; ++n) {
+        if (code == foreground_codes[static_cast<std::size_t>(n)])
+          expected.fg = static_cast<std::uint8_t>(n);
+      }
+      if (first == 'B' && second >= '0' && second <= '7')
+        expected.bg = static_cast<std::uint8_t>(second - '0');
+
+      m.console.set_text_color(7);
+      m.console.set_text_background(0);
+      m.console.goto_xy(1, 1);
+      PipeState state{4, 1};
+      render_pipe_line(m.console, state, "|" + code + "z");
+      ASSERT_EQ(state.fg, expected.fg);
+      ASSERT_EQ(state.bg, expected.bg);
+      const auto attr = static_cast<std::uint8_t>(expected.bg << 4 | expected.fg);
+      ASSERT_EQ(m.console.text_attr(), attr);
+      ASSERT_EQ(m.display.cell(0, 0), (Cell{'z', attr}));
+      ASSERT_EQ(m.console.where_x(), 2);
+    }
   }
 }
 

@@ -112,7 +112,10 @@ TEST_F(ViewerTest, ViewingAnArticleAllocatesNothing) {
   view("k");
   const long during = watch().new_calls - before;
   EXPECT_EQ(during, 0);
-  EXPECT_EQ(m.impl.waits, 12u);  // the view really ran through every key
+  // The view really ran through every key, after the fade-in's waits.
+  EXPECT_TRUE(m.impl.script.empty());
+  EXPECT_TRUE(m.impl.typed.empty());
+  EXPECT_GT(m.impl.waits, 12u);
 }
 
 TEST_F(ViewerTest, AllocationCounterSeesAllocations) {

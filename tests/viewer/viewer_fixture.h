@@ -33,10 +33,20 @@ class ViewerTest : public ::testing::Test {
   void write_data(const std::string& bytes) { dir.write("velra01.dat", bytes); }
 
   // Views `key` with the keys queued so far; the script must end with Enter or Esc.
-  void view(std::string_view key) { view_article(context, key); }
+  void view(std::string_view key) {
+    const std::size_t keys = m.impl.script.size();
+    view_article(context, key);
+    // Each key was waited for with one frame shown; the frames before them are the fade-in.
+    key_frames.clear();
+    if (m.impl.frames.size() >= keys) {
+      key_frames.assign(m.impl.frames.end() - static_cast<std::ptrdiff_t>(keys),
+                        m.impl.frames.end());
+    }
+  }
 
-  const Frame& frame(std::size_t n) const { return m.impl.frames.at(n); }
-  const std::vector<Frame>& frames() const { return m.impl.frames; }
+  // The screen while the viewer waited for its n-th key, from 0.
+  const Frame& frame(std::size_t n) const { return key_frames.at(n); }
+  const std::vector<Frame>& frames() const { return key_frames; }
 
   // Screen text of text row j (1-21), trimmed of trailing blanks.
   static std::string row_text(const Frame& f, int j) {
@@ -55,6 +65,7 @@ class ViewerTest : public ::testing::Test {
   }
 
   HeadlessMachine m;
+  std::vector<Frame> key_frames;
   RandomGenerator random;
   LineStore lines;
   PipeState pipe;

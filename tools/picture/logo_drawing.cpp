@@ -75,8 +75,8 @@ std::vector<std::uint8_t> draw_logo() {
         // Inside a stroke: cyan at the edge rising to white along the middle.
         value = 150 + 104 * std::pow(1 - d / half_width, 0.8);
       } else {
-        // The glow: blue, dying away over a few pixels.
-        value = 150 * std::exp(-(d - half_width) / 1.9);
+        // The glow: blue, dying away over a few pixels and gone to black well before the edge.
+        value = 152 * std::exp(-(d - half_width) / 1.9) - 2;
       }
       rows[static_cast<std::size_t>(y * logo_width_px + x)] =
           static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 254L));

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The real velra on the committed bad packs: each ends in its run-time error or a working
+# menu, and the terminal is given back in its own modes every time.
+source "$(dirname "$0")/../robust/tmux_harness.sh"
+
+fixtures=${VELRA_FIXTURES:?VELRA_FIXTURES names the fixtures folder}/bad_packs
+start_shell "$scratch"
+
+# Error packs: the message is printed once the terminal is back.
+for case in "no_index 2" "index_is_directory 5"; do
+  set -- $case
+  start_velra "$fixtures/$1"
+  expect_terminal_restored "$1" "$2" "Runtime error $2 at "
+done
+
+run_velra "$fixtures/no_data"
+t send-keys -t "$session" Enter
+expect_terminal_restored "no_data, opened" 2 "Runtime error 2 at "
+
+# An empty index has nothing to open, so its Enter does nothing and one Esc leaves.
+run_velra "$fixtures/empty_index"
+t send-keys -t "$session" Down Up Enter
+t send-keys -t "$session" Escape
+expect_terminal_restored "empty_index" 0
+
+# Noise and LF-only indexes have entries whose keys match no block: an empty article each.
+for pack in binary_noise lf_only; do
+  run_velra "$fixtures/$pack"
+  t send-keys -t "$session" Down Up Enter
+  wait_for_text "/ 0"
+  t send-keys -t "$session" Escape
+  wait_for_text "[f1/help]"
+  t send-keys -t "$session" Escape
+  expect_terminal_restored "$pack" 0
+done
+
+run_velra "$fixtures/no_markers"
+t send-keys -t "$session" Enter
+wait_for_text "21 / 0"
+t send-keys -t "$session" Escape
+wait_for_text "[f1/help]"
+t send-keys -t "$session" Escape
+expect_terminal_restored "no_markers" 0

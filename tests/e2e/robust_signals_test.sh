@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# SIGTERM, SIGHUP and SIGINT in the menu, the viewer, a page slide and a fade: each leaves the
+# terminal as it was, and the exit status is that of the signal.
+source "$(dirname "$0")/../robust/tmux_harness.sh"
+
+pack=$(make_pack 14)
+start_shell "$pack"
+
+for signal in TERM HUP INT; do
+  number=$(kill -l "$signal")
+  status=$((128 + number))
+
+  run_velra
+  kill -s "$signal" "$velra_pid"
+  expect_terminal_restored "SIG$signal in the menu" "$status"
+
+  run_velra
+  t send-keys -t "$session" Enter
+  wait_for_text "article 1 of the pack"
+  kill -s "$signal" "$velra_pid"
+  expect_terminal_restored "SIG$signal in the viewer" "$status"
+
+  # F1 slides the help page up over a second; the first changed screen is mid-slide.
+  run_velra
+  menu=$(t capture-pane -p -e -t "$session")
+  t send-keys -t "$session" F1
+  wait_until 5 screen_differs_from "$menu" || fail "F1 did not start the slide"
+  kill -s "$signal" "$velra_pid"
+  expect_terminal_restored "SIG$signal during a slide" "$status"
+
+  # Enter fades the palette out over most of a second before the viewer appears.
+  run_velra
+  menu=$(t capture-pane -p -e -t "$session")
+  t send-keys -t "$session" Enter
+  wait_until 5 screen_differs_from "$menu" || fail "Enter did not start the fade"
+  shows "article 1 of the pack" && echo "note: the fade was over before the signal"
+  kill -s "$signal" "$velra_pid"
+  expect_terminal_restored "SIG$signal during a fade" "$status"
+done

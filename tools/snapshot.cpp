@@ -1,0 +1,94 @@
+// Runs velra on the headless front end with a key script and writes what the screen showed at
+// the end to PNG, for looking at screens without a terminal.
+//   velra_snapshot PACK_DIR OUT.png [KEY...]
+// Keys: up down left right home end pgup pgdn f1 f2 f5 enter esc tab space, or any single
+// character. The picture is the screen the program waited on after the last key.
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "picture/cell_renderer.h"
+#include "picture/png_writer.h"
+#include "picture/psf_font.h"
+#include "platform/headless/headless_front_end.h"
+
+namespace {
+
+std::vector<std::uint8_t> read_all(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::cerr << "usage: velra_snapshot PACK_DIR OUT.png [KEY...]\n";
+    return 2;
+  }
+  using velra::KeyPress;
+  namespace scan = velra::scan_code;
+  const std::map<std::string, KeyPress> named = {
+      {"up", {0, scan::up}},     {"down", {0, scan::down}},  {"left", {0, scan::left}},
+      {"right", {0, scan::right}}, {"home", {0, scan::home}}, {"end", {0, scan::end}},
+      {"pgup", {0, scan::page_up}}, {"pgdn", {0, scan::page_down}}, {"f1", {0, scan::f1}},
+      {"f2", {0, scan::f2}},     {"f5", {0, scan::f5}},      {"enter", {13, 0}},
+      {"esc", {27, 0}},          {"tab", {9, 0}},            {"space", {32, 0}}};
+
+  auto impl = std::make_unique<velra::FrontEnd::Impl>();
+  for (int i = 3; i < argc; ++i) {
+    const std::string word = argv[i];
+    const auto found = named.find(word);
+    if (found != named.end()) {
+      impl->script.push_back({found->second, false, 0});
+    } else if (word.size() == 1) {
+      impl->script.push_back({KeyPress{static_cast<std::uint8_t>(word[0]), 0}, false, 0});
+    } else {
+      std::cerr << "unknown key: " << word << "\n";
+      return 2;
+    }
+  }
+  velra::FrontEnd front_end(*impl);
+  auto program = std::make_unique<velra::Program>(front_end);
+  program->directory = argv[1];
+  bool ended = false;
+  try {
+    velra::run_program(*program);
+  } catch (const velra::KeyScriptExhausted&) {
+  } catch (const velra::ProgramEnded& end) {
+    std::cerr << "program ended with " << end.exit_code << " " << end.message << "\n";
+    ended = true;
+  }
+  if (impl->frames.empty()) {
+    std::cerr << "nothing was shown\n";
+    return 1;
+  }
+  // At the end the last screen is what stays on the terminal, written after the last wait.
+  if (ended) impl->show(program->display);
+  const velra::Frame& frame = impl->frames.back();
+  const auto font = velra::picture::load_psf_font(read_all(VELRA_FONT_PATH));
+  if (!font) {
+    std::cerr << "cannot read the font " << VELRA_FONT_PATH << "\n";
+    return 1;
+  }
+  std::vector<std::uint8_t> png;
+  if (frame.mode == velra::video_mode::graphics_320x200) {
+    std::array<std::uint8_t, 768> palette{};
+    for (std::size_t i = 0; i < 256; ++i) {
+      palette[i * 3] = frame.dac[i].r6;
+      palette[i * 3 + 1] = frame.dac[i].g6;
+      palette[i * 3 + 2] = frame.dac[i].b6;
+    }
+    png = velra::picture::encode_png(
+        velra::picture::render_indexed(frame.pixels, 320, 200, palette, 2));
+  } else {
+    png = velra::picture::encode_png(velra::picture::render_cells(frame.cells, *font));
+  }
+  std::ofstream(argv[2], std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  return 0;
+}
