@@ -19,3 +19,12 @@ for mode in echo icanon isig opost icrnl; do
   echo " $modes " | grep -q " $mode " || fail "stty shows $mode on: '$modes'"
 done
 pass "echo, icanon, isig, opost and icrnl back on"
+
+# Ctrl-\ is the way out that always works, also with 255.
+t clear-history -t velra
+t send-keys -t velra "clear; $VELRA; echo quit=\$?" Enter
+wait_until '[ "$(t display -p -t velra "#{alternate_on}")" = 1 ] && screen | grep -q "by Ann Author"' "velra again"
+t send-keys -t velra 'C-\'
+wait_for_line 'quit=[0-9]+'
+all_text | grep -q "quit=255" || fail "Ctrl-\\: exit status 255"
+pass "Ctrl-\\ ends with 255"
