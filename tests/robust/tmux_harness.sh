@@ -87,10 +87,12 @@ run_velra() {
   wait_for_text "[f1/help]" 20
 }
 
-last_line() { screen_text | sed '/^$/d' | tail -1; }
 velra_gone() { ! kill -0 "$velra_pid" 2>/dev/null; }
-back_at_prompt() { velra_gone && last_line | grep -qE '^\[[0-9]+\]\$$'; }
-velra_exit_status() { last_line | sed 's/^\[\([0-9]*\)\]\$$/\1/'; }
+# The cursor's line starts with the prompt. After a run-time error the last screen stays in
+# place the way DOS left it, so the rest of that line and those below can still show it.
+cursor_line() { screen_text | sed -n "$(($(pane_flag cursor_y) + 1))p"; }
+back_at_prompt() { velra_gone && cursor_line | grep -qE '^\[[0-9]+\]\$( |$)'; }
+velra_exit_status() { cursor_line | sed 's/^\[\([0-9]*\)\]\$.*/\1/'; }
 
 # After velra has ended: the shell's line comes back, and the tty is in the modes it had
 # before, the alternate screen is off, the cursor is shown and autowrap is back on. A third
