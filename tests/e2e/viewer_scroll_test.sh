@@ -6,17 +6,6 @@ source "$(dirname "$0")/lib/e2e_tmux.sh"
 
 data=$pack/velra01.dat
 count=327
-spinner=('│' '\' '-' '/')
-
-spinner_now() { text_at 24 76 1; }
-spinner_after() { # the spinner character one redraw after $1
-  local i
-  for i in 0 1 2 3; do
-    [ "${spinner[i]}" = "$1" ] && { echo "${spinner[(i + 1) % 4]}"; return; }
-  done
-  echo "?"
-}
-spinner_is_not() { [ "$(spinner_now)" != "$1" ]; }
 
 # expect_view LABEL TOP: rows 1 and 21 hold article lines TOP+1 and TOP+21, the position reads
 # "TOP+21 / 327", and the bar has its share of cells filled.
@@ -41,14 +30,9 @@ expect_view() {
   ok "$label: top line $((top + 1)), \"$position\", bar $filled of 10"
 }
 
-# press KEY LABEL TOP: a key that redraws: the spinner turns one step and the view is at TOP.
+# press KEY LABEL TOP: a key that redraws; the view is then at TOP.
 press() {
-  local before
-  before=$(spinner_now)
-  key "$1"
-  wait_until 10 spinner_is_not "$before" || fail "$2: no redraw after $1"
-  [ "$(spinner_now)" = "$(spinner_after "$before")" ] ||
-    fail "$2: spinner went from $before to $(spinner_now)"
+  redraw_key "$1" "$2"
   expect_view "$2" "$3"
 }
 

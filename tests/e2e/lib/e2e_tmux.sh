@@ -103,6 +103,27 @@ highlighted_row() {
   echo none
 }
 
+# The viewer's spinner at row 24 column 76 turns one step at every redraw.
+spinner=('│' '\' '-' '/')
+spinner_now() { text_at 24 76 1; }
+spinner_after() { # the spinner character one redraw after $1
+  local i
+  for i in 0 1 2 3; do
+    [ "${spinner[i]}" = "$1" ] && { echo "${spinner[(i + 1) % 4]}"; return; }
+  done
+  echo "?"
+}
+spinner_is_not() { [ "$(spinner_now)" != "$1" ]; }
+# redraw_key KEY LABEL: a viewer key that redraws; waits until the spinner has turned one step.
+redraw_key() {
+  local before
+  before=$(spinner_now)
+  key "$1"
+  wait_until 10 spinner_is_not "$before" || fail "$2: no redraw after $1"
+  [ "$(spinner_now)" = "$(spinner_after "$before")" ] ||
+    fail "$2: spinner went from $before to $(spinner_now)"
+}
+
 velra_exit_status() { screen_text | sed -n 's/.*velra-exit=\([0-9]*\).*/\1/p' | tail -1; }
 
 # After velra has ended: the shell is back, the tty has the modes it had before, the alternate
