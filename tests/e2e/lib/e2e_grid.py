@@ -2,6 +2,7 @@
 # Reads what `tmux capture-pane -p -e -N` printed into a grid of cells (glyph, foreground,
 # background as RGB) and answers the end-to-end scripts' questions about it. Pure reading:
 # it never talks to tmux itself.
+import os
 import re
 import sys
 
@@ -101,6 +102,12 @@ def parse(text, width=WIDTH):
                 pos += m.end() if m else 1
                 continue
             fg, bg = pen.colours()
+            # The encoder may leave the colour that a cell does not show at whatever the
+            # terminal had: a blank shows only its background, a full block only its ink.
+            if line[pos] == " ":
+                fg = bg
+            elif line[pos] == "\u2588":
+                bg = fg
             cells.append((line[pos], fg, bg))
             pos += 1
         while len(cells) < width:
@@ -137,7 +144,22 @@ def article_line(path, key, number):
     return pipe_text(lines[start + number - 1].decode("cp437"))
 
 
+def track(folder, row, col, char):
+    """The brightness of one cell's foreground over a folder of captures, in order, counting
+    only the captures in which the cell shows `char`: a fade read frame by frame."""
+    values = []
+    for name in sorted(os.listdir(folder)):
+        with open(os.path.join(folder, name), encoding="utf-8", errors="replace") as f:
+            grid = parse(f.read())
+        if len(grid) >= row and grid[row - 1][col - 1][0] == char:
+            values.append(brightness(grid[row - 1][col - 1][1]))
+    return values
+
+
 def main(argv):
+    if argv[1] == "track":  # FOLDER ROW COL CHAR
+        print(" ".join(map(str, track(argv[2], int(argv[3]), int(argv[4]), argv[5]))))
+        return
     if argv[1] == "article":  # DATFILE KEY NUMBER
         print(article_line(argv[2], argv[3], int(argv[4])))
         return

@@ -144,3 +144,20 @@ expect_terminal_restored() {
   pane_is cursor_flag 1 || fail "$label: cursor hidden"
   ok "$label: exit status $status, tty modes and cursor restored"
 }
+
+# burst DIR UNTIL_TEXT [DEADLINE_S]: captures the screen into DIR/NNNN as fast as tmux answers
+# until UNTIL_TEXT has been on screen for half a second (or the deadline passes), so that an
+# effect can be examined frame by frame afterwards.
+burst() {
+  local dir=$1 marker=$2 deadline=$(($(now_ms) + ${3:-10} * 1000)) n=0 seen_ms=""
+  mkdir -p "$dir"
+  while [ "$(now_ms)" -lt "$deadline" ]; do
+    capture >"$dir/$(printf %04d $n)"
+    n=$((n + 1))
+    if sed 's/\x1b\[[0-9;]*m//g' "$dir/$(printf %04d $((n - 1)))" | grep -qF -- "$marker"; then
+      [ -n "$seen_ms" ] || seen_ms=$(now_ms)
+      [ $(($(now_ms) - seen_ms)) -lt 500 ] || return 0
+    fi
+  done
+  return 1
+}
