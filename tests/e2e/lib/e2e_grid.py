@@ -156,7 +156,74 @@ def track(folder, row, col, char):
     return values
 
 
+def captures(folder):
+    for name in sorted(os.listdir(folder)):
+        with open(os.path.join(folder, name), encoding="utf-8", errors="replace") as f:
+            yield parse(f.read())
+
+
+def texts(grid):
+    return ["".join(c[0] for c in row) for row in grid]
+
+
+def slide_offsets(folder, reference_path):
+    """For each capture, how many rows the reference screen has moved up in it (1-24), 0 if it
+    shows the reference as it is, or - if neither: a slide read frame by frame."""
+    with open(reference_path, encoding="utf-8", errors="replace") as f:
+        reference = texts(parse(f.read()))
+    found = []
+    for grid in captures(folder):
+        rows = texts(grid)
+        offset = "-"
+        for r in range(0, 25):
+            if rows[:25 - r] == reference[r:25]:
+                offset = str(r)
+                break
+        found.append(offset)
+    return found
+
+
+def visible_peaks(folder, row1, row2):
+    """The brightest colour that shows in rows row1-row2 of each capture: ink of non-blank
+    cells, both halves of a half block, the background of blanks."""
+    peaks = []
+    for grid in captures(folder):
+        best = 0
+        for row in grid[row1 - 1:row2]:
+            for ch, fg, bg in row:
+                shown = [bg] if ch == " " else [fg, bg] if ch == "\u2580" else [fg]
+                best = max([best] + [brightness(c) for c in shown])
+        peaks.append(best)
+    return peaks
+
+
+def differences(path_a, path_b):
+    """The cells, as seen, in which two captures differ: row, column and both versions."""
+    with open(path_a, encoding="utf-8", errors="replace") as f:
+        a = parse(f.read())
+    with open(path_b, encoding="utf-8", errors="replace") as f:
+        b = parse(f.read())
+    found = []
+    for r in range(max(len(a), len(b))):
+        for c in range(WIDTH):
+            ca = a[r][c] if r < len(a) else None
+            cb = b[r][c] if r < len(b) else None
+            if ca != cb:
+                found.append("%d:%d %s/%s" % (r + 1, c + 1, ca, cb))
+    return found
+
+
 def main(argv):
+    if argv[1] == "diff":  # CAPTURE_A CAPTURE_B: exit status 1 and the cells if they differ
+        found = differences(argv[2], argv[3])
+        print("\n".join(found[:10]))
+        sys.exit(1 if found else 0)
+    if argv[1] == "offsets":  # FOLDER REFERENCE
+        print(" ".join(slide_offsets(argv[2], argv[3])))
+        return
+    if argv[1] == "peaks":  # FOLDER ROW1 ROW2
+        print(" ".join(map(str, visible_peaks(argv[2], int(argv[3]), int(argv[4])))))
+        return
     if argv[1] == "track":  # FOLDER ROW COL CHAR
         print(" ".join(map(str, track(argv[2], int(argv[3]), int(argv[4]), argv[5]))))
         return

@@ -45,6 +45,9 @@ wait_until() {
 shows() { screen_text | grep -qF -- "$1"; }
 wait_for_text() { wait_until "${2:-10}" shows "$1" || fail "no \"$1\" on screen"; }
 screen_differs_from() { [ "$(capture)" != "$1" ]; }
+# looks_like CAPTURE_FILE: the screen shows what the file shows, cell by cell as a person sees
+# it (a colour that a cell does not show, such as a blank's ink, may differ).
+looks_like() { capture >"$scratch/now" && grid diff "$scratch/now" "$1" >/dev/null; }
 # text_at ROW COL LEN: the characters shown there (rows and columns from 1).
 text_at() { capture | grid /dev/stdin text "$@"; }
 text_is() { [ "$(text_at "$2" "$3" "${#1}")" = "$1" ]; }
@@ -145,19 +148,41 @@ expect_terminal_restored() {
   ok "$label: exit status $status, tty modes and cursor restored"
 }
 
-# burst DIR UNTIL_TEXT [DEADLINE_S]: captures the screen into DIR/NNNN as fast as tmux answers
-# until UNTIL_TEXT has been on screen for half a second (or the deadline passes), so that an
-# effect can be examined frame by frame afterwards.
+# burst DIR UNTIL_TEXT [HOLD_MS] [DEADLINE_S]: captures the screen into DIR/NNNN as fast as tmux
+# answers until UNTIL_TEXT has been on screen for HOLD_MS (500 unless given), so that an effect
+# can be read frame by frame afterwards; DIR.times has the time of each capture in ms. Fails if the text never comes within the deadline.
 burst() {
-  local dir=$1 marker=$2 deadline=$(($(now_ms) + ${3:-10} * 1000)) n=0 seen_ms=""
+  local dir=$1 marker=$2 hold_ms=${3:-500} deadline=$(($(now_ms) + ${4:-10} * 1000)) n=0 seen_ms=""
+  local file
   mkdir -p "$dir"
   while [ "$(now_ms)" -lt "$deadline" ]; do
-    capture >"$dir/$(printf %04d $n)"
+    file=$dir/$(printf %04d $n)
+    capture >"$file"
+    now_ms >>"$dir.times"
     n=$((n + 1))
-    if sed 's/\x1b\[[0-9;]*m//g' "$dir/$(printf %04d $((n - 1)))" | grep -qF -- "$marker"; then
+    if sed 's/\x1b\[[0-9;]*m//g' "$file" | grep -qF -- "$marker"; then
       [ -n "$seen_ms" ] || seen_ms=$(now_ms)
-      [ $(($(now_ms) - seen_ms)) -lt 500 ] || return 0
+      [ $(($(now_ms) - seen_ms)) -lt "$hold_ms" ] || return 0
     fi
   done
-  return 1
+  fail "no \"$marker\" within the deadline while capturing into $dir"
 }
+
+# increasing LABEL VALUES...: each value at least the one before (a slide or a fade-in).
+non_decreasing() {
+  local label=$1 previous="" v
+  shift
+  for v in "$@"; do
+    [ -z "$previous" ] || [ "$v" -ge "$previous" ] || fail "$label: $v came after $previous in: $*"
+    previous=$v
+  done
+}
+non_increasing() {
+  local label=$1 previous="" v
+  shift
+  for v in "$@"; do
+    [ -z "$previous" ] || [ "$v" -le "$previous" ] || fail "$label: $v came after $previous in: $*"
+    previous=$v
+  done
+}
+distinct_count() { printf '%s\n' "$@" | sort -u | wc -l; }
