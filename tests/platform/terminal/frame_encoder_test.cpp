@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/random_generator.h"
 #include "platform/terminal/cp437_glyphs.h"
 #include "platform/terminal/terminal_model.h"
 #include "platform/terminal/terminal_screen.h"
@@ -206,6 +207,75 @@ TEST(FrameEncoder, NoByteOfAnyCodeReachesTheTerminalAsAControl) {
         EXPECT_LT(b, 0x80);
       }
     }
+  }
+}
+
+}  // namespace
+}  // namespace velra::terminal
+
+namespace velra::terminal {
+namespace {
+
+// Random screens and random changes between them (moved bands of rows, scattered cells, a DAC
+// entry, the cursor): whatever path the encoder takes, the terminal ends up showing the frame.
+TEST(FrameEncoder, AnySequenceOfFramesLeavesTheTerminalShowingTheLast) {
+  RandomGenerator random;
+  random.set_seed(4242);
+  for (ColourDepth depth :
+       {ColourDepth::direct_24, ColourDepth::indexed_256, ColourDepth::ansi_16}) {
+    SCOPED_TRACE(static_cast<int>(depth));
+    VgaDisplay display;
+    display.set_blink(false);
+    for (std::size_t i = 0; i < 80 * 25; ++i) {
+      display.cell(i) =
+          Cell{static_cast<std::uint8_t>(random.random(256)),
+               static_cast<std::uint8_t>(random.random(4) == 0 ? random.random(256) : 0x07)};
+    }
+    TerminalModel model(80, 25);
+    Pen pen;
+    TermScreen shown = compose_screen(display, {80, 25, depth, true});
+    model.feed(encode_frame(nullptr, shown, {depth, true}, pen));
+    int scrolls = 0;
+    for (int step = 0; step < 60; ++step) {
+      SCOPED_TRACE(step);
+      // A band of rows moved by a few rows, as a scroll does.
+      const int top = static_cast<int>(random.random(20));
+      const int bottom =
+          top + 2 + static_cast<int>(random.random(static_cast<std::uint32_t>(23 - top)));
+      const int shift = static_cast<int>(random.random(7)) - 3;
+      std::vector<Cell> old(display.cells().begin(), display.cells().begin() + 80 * 25);
+      for (int row = top; row <= bottom; ++row) {
+        const int from = row + shift;
+        for (int column = 0; column < 80; ++column) {
+          display.cell(row, column) = from >= 0 && from < 25
+                                          ? old[static_cast<std::size_t>(from * 80 + column)]
+                                          : Cell{'~', 0x1f};
+        }
+      }
+      for (std::uint32_t n = random.random(30); n > 0; --n) {
+        display.cell(random.random(80 * 25)) = Cell{static_cast<std::uint8_t>(random.random(256)),
+                                                    static_cast<std::uint8_t>(random.random(256))};
+      }
+      if (random.random(4) == 0) {
+        display.write_dac(static_cast<int>(random.random(64)), static_cast<int>(random.random(64)),
+                          static_cast<int>(random.random(64)), static_cast<int>(random.random(64)));
+      }
+      display.set_cursor_shape(random.random(3) == 0 ? 0x0607 : 0x2607);
+      display.set_cursor_cell(random.random(80 * 25));
+      TermScreen next = compose_screen(display, {80, 25, depth, true});
+      const std::string bytes = encode_frame(&shown, next, {depth, true}, pen);
+      if (bytes.find("r\x1b[") != std::string::npos) ++scrolls;
+      model.feed(bytes);
+      expect_model_shows(model, next);
+      EXPECT_EQ(model.cursor_visible(), next.cursor_visible);
+      if (next.cursor_visible) {
+        EXPECT_EQ(model.cursor_row(), next.cursor_row);
+        EXPECT_EQ(model.cursor_column(), next.cursor_column);
+      }
+      shown = std::move(next);
+      if (::testing::Test::HasFailure()) return;
+    }
+    EXPECT_GT(scrolls, 5);  // the scroll path was taken, not only cell writes
   }
 }
 
