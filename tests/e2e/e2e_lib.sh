@@ -29,6 +29,7 @@ t() { tmux -L "$SOCKET" "$@"; }
 
 fail() {
   echo "FAIL: $*" >&2
+  echo "--- exit status: $(exit_status)" >&2
   echo "--- screen:" >&2
   t capture-pane -p -S - -t velra >&2 2>/dev/null
   exit 1
@@ -41,7 +42,9 @@ start_pane() {
   t -f /dev/null new-session -d -x 80 -y 25 -e LANG=C.UTF-8 -c "$folder" -s velra "$command" \; \
     set-option -t velra remain-on-exit on
 }
-start_velra() { start_pane "$VELRA" "$@"; }
+# The pane's shell reaps velra and keeps its status: a tmux server started under ctest may
+# inherit SIGCHLD blocked and never collect it itself.
+start_velra() { start_pane "$VELRA; echo \$? >$SCRATCH/status" "$@"; }
 
 export LC_ALL=C.UTF-8
 screen() { t capture-pane -p -t velra; }
@@ -61,8 +64,8 @@ cell() { screen_colours | python3 "$HERE/screen_grid.py" "$1" "$2"; }
 
 # Polls until the shell test in $1 succeeds, or fails with $2 after the deadline.
 wait_until() {
-  local condition=$1 what=$2
-  local end=$((SECONDS + DEADLINE_S))
+  local condition=$1 what=$2 deadline=${3:-$DEADLINE_S}
+  local end=$((SECONDS + deadline))
   while ! eval "$condition"; do
     if ((SECONDS >= end)); then fail "timed out waiting for $what"; fi
     sleep 0.05
@@ -70,6 +73,7 @@ wait_until() {
 }
 wait_for_text() { wait_until "all_text | grep -qF -- \"$1\"" "\"$1\" on the screen"; }
 wait_for_line() { wait_until "all_text | grep -qE -- '$1'" "a line matching $1"; }
-pane_dead() { [ "$(t display -p -t velra '#{pane_dead}')" = 1 ]; }
-wait_for_exit() { wait_until pane_dead "velra to exit"; }
-exit_status() { t display -p -t velra '#{pane_dead_status}'; }
+# The exit show alone takes some five seconds.
+wait_for_exit() { wait_until '[ -n "$(exit_status)" ]' "velra to exit" $((DEADLINE_S * 3)); }
+# The exit code (128 + N when velra died by signal N).
+exit_status() { cat "$SCRATCH/status" 2>/dev/null; }

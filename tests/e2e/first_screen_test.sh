@@ -37,3 +37,7 @@ t send-keys -t velra Escape
 wait_for_exit
 [ "$(exit_status)" = 0 ] || fail "Esc: exit status $(exit_status)"
 pass "Esc ends with 0"
+# The exit show's last screen stays on the main screen, above where the shell goes on.
+[ "$(t display -p -t velra '#{alternate_on}')" = 0 ] || fail "main screen after the exit show"
+all_text | grep -q "Viewer credits:" || fail "the credits stay visible"
+pass "last screen left on the main screen"

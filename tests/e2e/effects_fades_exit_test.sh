@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Fades and the exit show as a user sees them: opening an article fades the menu out and the
+# viewer frame in step by step; going back has no fade; Esc in the menu fades out, glows the
+# logo up and away in half blocks, slides the exit picture down and leaves it with the credits
+# on the main screen above the prompt, with exit status 0 and the terminal as it was.
+source "$(dirname "$0")/lib/e2e_tmux.sh"
+
+# values FOLDER ROW COL CHAR: the ink brightness of one cell in every capture showing CHAR there.
+values() { grid track "$@"; }
+first() { echo "$1"; }
+last() { echo "${!#}"; }
+max_of() { printf '%s\n' "$@" | sort -n | tail -1; }
+
+# expect_fade LABEL DIRECTION FROM TO VALUES...: the values run from FROM (or a few steps into
+# the fade, as the first capture may come late) to TO without a step back, through at least 16
+# levels in between (the fade is seen, not just its ends).
+expect_fade() {
+  local label=$1 direction=$2 from=$3 to=$4
+  shift 4
+  local start=$(($(first "$@") - from))
+  [ "${start#-}" -le 16 ] || fail "$label: starts at $(first "$@"), wanted $from: $*"
+  [ "$(last "$@")" = "$to" ] || fail "$label: ends at $(last "$@"), wanted $to: $*"
+  "non_$direction" "$label" "$@"
+  local levels
+  levels=$(distinct_count "$@")
+  [ "$levels" -ge 16 ] || fail "$label: only $levels levels seen: $*"
+  ok "$label: $from to $to through $levels levels"
+}
+
+start_shell
+run_velra
+
+# "[" of the menu's "[f1/help]" is white; "V" of the viewer frame's "Velra" is white too.
+key Enter
+burst "$scratch/open" "21 / " 300
+# shellcheck disable=SC2046
+expect_fade "Enter: the menu fades out" increasing 255 0 $(values "$scratch/open" 2 1 "[")
+# shellcheck disable=SC2046
+expect_fade "Enter: the viewer fades in" decreasing 0 255 $(values "$scratch/open" 22 38 V)
+# The text comes after the fade: no capture shows it darker than its final colour.
+# shellcheck disable=SC2046
+[ "$(printf '%s\n' $(values "$scratch/open" 24 9 2) | sort -u)" = 255 ] ||
+  fail "the position was shown before the fade-in had ended: $(values "$scratch/open" 24 9 2)"
+ok "Enter: the article is written after the fade-in"
+
+key Escape
+burst "$scratch/back" "[f1/help]" 300
+# shellcheck disable=SC2046
+[ "$(printf '%s\n' $(values "$scratch/back" 2 1 "[") | sort -u)" = 255 ] ||
+  fail "Esc: the menu came back dimmed: $(values "$scratch/back" 2 1 "[")"
+ok "Esc from the viewer: the menu comes back without a fade"
+
+key Escape
+burst "$scratch/exit" "velra-exit=" 300 20
+# shellcheck disable=SC2046
+expect_fade "Esc: the menu fades out" increasing 255 0 $(values "$scratch/exit" 2 1 "[")
+
+# The logo: half blocks in the middle of the screen, glowing up from black and back down.
+logo=()
+for file in "$scratch"/exit/*; do
+  if grep -qF '▀' <(sed -n 9,16p "$file"); then logo+=("$file"); fi
+done
+[ "${#logo[@]}" -gt 20 ] || fail "the logo showed in only ${#logo[@]} captures"
+mkdir -p "$scratch/logo"
+cp "${logo[@]}" "$scratch/logo/"
+read -r -a peaks <<<"$(grid peaks "$scratch/logo" 9 16)"
+top=$(max_of "${peaks[@]}")
+[ "$top" -ge 200 ] || fail "the logo never glowed brighter than $top"
+rise=() fall=() seen_top=0
+for v in "${peaks[@]}"; do
+  if [ "$seen_top" = 0 ]; then rise+=("$v"); else fall+=("$v"); fi
+  [ "$v" = "$top" ] && seen_top=1
+done
+[ "${#rise[@]}" -ge 16 ] && [ "${#fall[@]}" -ge 16 ] ||
+  fail "the logo was seen in too few steps: up ${rise[*]}, down ${fall[*]}"
+non_decreasing "the logo fades in" "${rise[@]}"
+non_increasing "the logo fades out" "${fall[@]}"
+[ "${rise[0]}" -le $((top / 4)) ] || fail "the logo appeared at ${rise[0]} of $top, not from dark"
+[ "${fall[-1]}" -le $((top / 4)) ] || fail "the logo left at ${fall[-1]} of $top, not into dark"
+ok "the logo glows up to $top and away in ${#logo[@]} captures"
+
+# After `clear` the last screen was printed from the top: the picture above, the four credit
+# lines on rows 16-19, the shell's next line on row 20.
+wait_for_text "velra-exit="
+capture >"$scratch/final"
+final_row() { grid "$scratch/final" row "$1"; }
+[ "$(grid "$scratch/final" text 16 5 14)" = "Viewer credits" ] ||
+  fail "row 16 is \"$(final_row 16)\", wanted the credits"
+[ "$(grid "$scratch/final" fg 16 5)" = 85,255,255 ] || fail "\"Viewer credits\" is not light cyan"
+[ "$(grid "$scratch/final" bg 16 5)" = 0,0,0 ] || fail "the credits are not on black"
+for row in 17 18 19; do
+  line=$(final_row $row)
+  [[ "$line" == "            "[![:space:]]* ]] || fail "credit line on row $row: \"$line\""
+done
+[ "$(final_row 20)" = "velra-exit=0" ] || fail "the shell's next line is \"$(final_row 20)\""
+art_rows=0
+for row in $(seq 1 15); do [ -z "$(final_row "$row" | tr -d ' ')" ] || art_rows=$((art_rows + 1)); done
+[ "$art_rows" -ge 8 ] || fail "only $art_rows rows of the exit picture above the credits"
+ok "the exit picture ($art_rows rows) and the credits stay above the prompt"
+
+expect_terminal_restored "Esc in the menu" 0

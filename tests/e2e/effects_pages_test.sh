@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The help and notes pages as a user sees them: F1 and F2 slide the page up row by row over
+# about a second (two for the notes, past the help page), a key slides it back, and the screen
+# underneath is as it was, in the menu and in the viewer. F2 does nothing in the viewer.
+source "$(dirname "$0")/lib/e2e_tmux.sh"
+
+help_marker="using the main interface is simple"
+notes_marker="Velra Programmer's Notes"
+
+# offsets FOLDER REFERENCE: how far the reference screen had moved up in each capture, with
+# 25 for a capture that no longer shows any of it.
+offsets() { grid offsets "$1" "$2" | sed 's/-/25/g'; }
+
+# slide_page LABEL KEY MARKER REFERENCE: KEY slides the page with MARKER up over the screen in
+# REFERENCE, one row at a time, and Space slides it back down to exactly that screen.
+slide_page() {
+  local label=$1 key_name=$2 marker=$3 reference=$4 dir=$scratch/$1 start_ms steps
+  start_ms=$(now_ms)
+  key "$key_name"
+  burst "$dir/up" "$marker" 1500
+  steps=$(offsets "$dir/up" "$reference")
+  # shellcheck disable=SC2086
+  non_decreasing "$label: sliding up" $steps
+  [ "$(distinct_count $steps)" -ge 15 ] || fail "$label: the slide up showed only rows $steps"
+  local first_full_ms
+  first_full_ms=$(paste -d' ' <(tr ' ' '\n' <<<"$steps") "$dir/up.times" | awk '$1 == 25 {print $2; exit}')
+  ok "$label: slid up in $((first_full_ms - start_ms)) ms, $(distinct_count $steps) positions seen"
+  shows "$marker" || fail "$label: the page is gone before a key"
+
+  start_ms=$(now_ms)
+  key Space
+  wait_until 10 looks_like "$reference" ||
+    fail "$label: after Space the screen is not as it was"
+  ok "$label: Space slid it back in $(($(now_ms) - start_ms)) ms and the screen is as it was"
+}
+
+start_shell
+run_velra
+capture >"$scratch/menu"
+
+slide_page "F1 in the menu" F1 "$help_marker" "$scratch/menu"
+
+# The notes page lies below the help page, so the way up passes it.
+key F2
+burst "$scratch/notes" "$notes_marker" 2500
+grep -lqF "$help_marker" "$scratch"/notes/* || fail "F2 did not pass the help page"
+steps=$(offsets "$scratch/notes" "$scratch/menu")
+# shellcheck disable=SC2086
+non_decreasing "F2 in the menu: sliding up" $steps
+ok "F2 in the menu: the notes page slid up past the help page"
+key Space
+wait_until 10 looks_like "$scratch/menu" ||
+  fail "F2 in the menu: after Space the screen is not as it was"
+ok "F2 in the menu: Space slid it back and the menu is as it was"
+
+key Enter
+wait_for_text_at "21 / " 24 9
+wait_until 10 eval '[ "$(capture | grid /dev/stdin peak 1 25)" = 255 ]' || fail "the viewer did not fade in"
+capture >"$scratch/viewer"
+slide_page "F1 in the viewer" F1 "$help_marker" "$scratch/viewer"
+
+# F2 draws nothing in the viewer: the Down after it turns the spinner by one step only.
+key F2
+redraw_key Down "F2 in the viewer, then Down"
+shows "$notes_marker" && fail "F2 in the viewer showed the notes page"
+ok "F2 in the viewer: nothing happens"
+
+key Escape
+wait_for_text "[f1/help]"
+key Escape
+expect_terminal_restored "Esc in the menu" 0
