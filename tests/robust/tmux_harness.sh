@@ -84,7 +84,7 @@ start_velra() {
 # As start_velra, then waits for the menu: it is up once its help tag shows.
 run_velra() {
   start_velra "$@"
-  wait_for_text "[f1/help]" 20
+  wait_for_text "[f1/help]" "${velra_start_s:-20}"
 }
 
 velra_gone() { ! kill -0 "$velra_pid" 2>/dev/null; }
