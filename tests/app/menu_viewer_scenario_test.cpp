@@ -9,8 +9,8 @@ namespace velra {
 namespace {
 
 using testing::HeadlessProgram;
-using testing::trimmed;
 using testing::numbered_entries;
+using testing::trimmed;
 
 std::string article_block(const std::string& key, int lines) {
   std::string bytes = "--^^--begin: " + key + "\r\n";
@@ -76,6 +76,41 @@ TEST(MenuViewerScenario, MissingDataFileEndsWithItsRunTimeErrorWhenViewing) {
   EXPECT_EQ(ended.exit_code, 2);
   EXPECT_NE(ended.message.find("Runtime error 2 at "), std::string::npos) << ended.message;
   EXPECT_NE(ended.message.find("velra01.dat"), std::string::npos) << ended.message;
+}
+
+TEST(MenuViewerScenario, MenuRedrawKeepsTheBackgroundTheViewerLeftUntilTheHighlight) {
+  HeadlessProgram run;
+  run.write_index(numbered_entries(3));
+  // The article leaves light red on blue as the pipe state, and so in TextAttr.
+  run.dir.write("velra01.dat", "--^^--begin: key1\r\n|12red |B1on blue\r\n--^^--end: key1\r\n");
+  run.type(key_code::enter);
+  run.type(key_code::escape);      // back to the menu
+  run.type_scan(scan_code::down);  // the un-highlight draws on black again
+  run.type(key_code::escape);
+  run.run();
+
+  const auto& waits = run.impl.key_wait_frames;
+  ASSERT_EQ(waits.size(), 4u);
+  const Frame& back = run.impl.frames[waits[2]];
+  // The tags, the row 24 blanks, the placeholder erase and the list keep background 1.
+  EXPECT_EQ(back.at(1, 0), (Cell{'[', 0x1f}));
+  EXPECT_EQ(back.at(1, 79), (Cell{']', 0x1f}));
+  EXPECT_EQ(back.at(23, 32), (Cell{' ', 0x18}));
+  EXPECT_EQ(back.at(23, 48), (Cell{' ', 0x18}));
+  EXPECT_EQ(back.at(11, 70), (Cell{' ', 0x18}));
+  EXPECT_EQ(back.at(9, 12), (Cell{'t', 0x18}));
+  EXPECT_EQ(back.at(18, 53), (Cell{' ', 0x18}));
+  // The first pass draws the thumb, the 32 blanks and the author line on it too.
+  // Three entries, entry 1: 11 + (12 + 3) div 6 = 13. The blanks take the thumb's colour.
+  EXPECT_EQ(back.at(12, 70), (Cell{219, 0x1e}));
+  EXPECT_EQ(back.at(21, 24), (Cell{' ', 0x1e}));
+  EXPECT_EQ(back.at(21, 35), (Cell{'b', 0x1a}));
+  EXPECT_EQ(back.at(8, 12), (Cell{'t', 0xa2}));
+
+  const Frame& moved = run.shown_at_last_key();
+  EXPECT_EQ(moved.at(8, 12), (Cell{'t', 0x08}));
+  EXPECT_EQ(moved.at(9, 12), (Cell{'t', 0xa2}));
+  EXPECT_EQ(moved.at(21, 35), (Cell{'b', 0x0a}));
 }
 
 }  // namespace
