@@ -113,5 +113,26 @@ TEST(MenuViewerScenario, MenuRedrawKeepsTheBackgroundTheViewerLeftUntilTheHighli
   EXPECT_EQ(moved.at(21, 35), (Cell{'b', 0x0a}));
 }
 
+TEST(MenuViewerScenario, CreditsCarryTheLastArticlesBackgroundButOpenInTheMenusColours) {
+  HeadlessProgram run;
+  run.write_index(numbered_entries(2));
+  run.dir.write("velra01.dat", "--^^--begin: key1\r\n|12red |B1on blue\r\n--^^--end: key1\r\n");
+  run.type(key_code::enter);
+  run.type(key_code::escape);  // back to the menu
+  run.type(key_code::escape);  // and out through the exit show
+  EXPECT_EQ(run.run().exit_code, 0);
+
+  const VgaDisplay& display = run.program.display;
+  for (int column = 0; column < 4; ++column) {
+    EXPECT_EQ(display.cell(15, column), (Cell{' ', 0x08})) << column;
+  }
+  // "|11Viewer credits": the first code keeps the viewer's blue background.
+  EXPECT_EQ(display.cell(15, 4), (Cell{'V', 0x1b}));
+  // The second line's opening blanks carry the colours the first line ended with.
+  EXPECT_EQ(display.cell(16, 0).attr >> 4, 1);
+  EXPECT_EQ(run.program.console.where_y(), 20);
+  EXPECT_EQ(run.program.console.where_x(), 1);
+}
+
 }  // namespace
 }  // namespace velra
