@@ -10,8 +10,8 @@ namespace velra {
 namespace {
 
 using testing::HeadlessProgram;
-using testing::trimmed;
 using testing::numbered_entries;
+using testing::trimmed;
 
 constexpr std::uint8_t highlight_attr = 0xa2;  // green on light green, blinking off
 constexpr std::uint8_t list_attr = 0x08;
@@ -73,8 +73,8 @@ TEST(MainMenu, DigitAndLetterKeysMoveLikeTheArrows) {
     const char* keys;
     int row;
   };
-  const Case cases[] = {{"2", 2}, {"P", 2}, {"22", 3}, {"228", 2}, {"22H", 2}, {"8", 1},
-                        {"x;a?b<c", 1}};
+  const Case cases[] = {{"2", 2},   {"P", 2}, {"22", 3},     {"228", 2},
+                        {"22H", 2}, {"8", 1}, {"x;a?b<c", 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     HeadlessProgram run;
@@ -137,8 +137,8 @@ TEST(MainMenu, ThumbRowRoundsHalvesAwayFromZero) {
     int count, top, row, thumb;
   };
   // 11 + (12 * selected + count) div (2 * count), checked against selected / count * 6 + 11.
-  const Case cases[] = {{13, 0, 1, 11}, {12, 0, 1, 12}, {13, 2, 11, 17}, {50, 39, 11, 17},
-                        {50, 14, 11, 14}, {4, 0, 1, 13}, {4, 0, 2, 14}, {1, 0, 1, 17}};
+  const Case cases[] = {{13, 0, 1, 11},   {12, 0, 1, 12}, {13, 2, 11, 17}, {50, 39, 11, 17},
+                        {50, 14, 11, 14}, {4, 0, 1, 13},  {4, 0, 2, 14},   {1, 0, 1, 17}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.count << " " << c.top << " " << c.row);
     HeadlessProgram run;
@@ -199,6 +199,8 @@ TEST(StartUp, MissingIndexIsRunTimeErrorTwoBeforeAnythingIsShown) {
                                run.program.path_of("velra01.ndx") + ".");
   EXPECT_TRUE(run.impl.frames.empty());
   EXPECT_FALSE(run.program.display.cursor_visible()) << "the cursor is hidden first";
+  EXPECT_TRUE(run.program.lines.allocated()) << "the slots are obtained before the index";
+  EXPECT_EQ(run.program.saved_palette, default_text_dac()) << "the fade target comes first";
 }
 
 }  // namespace
