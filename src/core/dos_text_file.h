@@ -71,8 +71,9 @@ class DosTextFile {
   std::size_t position_ = 0;
   std::size_t filled_ = 0;
   std::size_t scratch_length_ = 0;
-  std::array<char, buffer_size> buffer_{};
-  std::array<char, line_capacity> scratch_{};
+  // Left unset: only bytes a read has filled are looked at, and untouched pages cost nothing.
+  std::array<char, buffer_size> buffer_;
+  std::array<char, line_capacity> scratch_;
 };
 
 }  // namespace velra

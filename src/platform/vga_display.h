@@ -98,7 +98,8 @@ class VgaDisplay {
  private:
   std::array<Cell, cell_count> cells_{};
   Dac dac_{};
-  std::array<std::uint8_t, 64000> frame_buffer_{};
+  // Set by mode 0x13, which clears it; text mode never looks at it.
+  std::array<std::uint8_t, 64000> frame_buffer_;
   std::uint8_t mode_ = video_mode::text_80x25;
   int display_start_row_ = 0;
   std::uint16_t cursor_shape_ = 0x0607;

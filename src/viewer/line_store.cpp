@@ -5,9 +5,11 @@
 namespace velra {
 
 bool LineStore::allocate_slots() {
-  if (slots_ != nullptr) return true;
-  slots_.reset(new (std::nothrow) Slots);
-  return slots_ != nullptr;
+  if (storage_ != nullptr) return true;
+  static_assert(alignof(SlotLine) == 1 && sizeof(SlotLine) == 180, "slots are bytes");
+  // Raw bytes, not constructed slots: a large block comes from the system untouched.
+  storage_.reset(new (std::nothrow) std::byte[sizeof(SlotLine) * slot_count]);
+  return storage_ != nullptr;
 }
 
 }  // namespace velra

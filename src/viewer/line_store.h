@@ -2,9 +2,9 @@
 // reused for every article. It never grows, never frees early and never clears a slot itself.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <memory>
+#include <new>
 
 #include "core/short_string.h"
 
@@ -19,15 +19,23 @@ class LineStore {
   // Obtains the slots without throwing; false when the memory cannot be had. A second call
   // keeps the slots already held.
   bool allocate_slots();
-  bool allocated() const { return slots_ != nullptr; }
+  bool allocated() const { return storage_ != nullptr; }
 
-  // Slots are numbered 1-1200; the slots must have been allocated.
-  SlotLine& slot(int n) { return (*slots_)[static_cast<std::size_t>(n - 1)]; }
-  const SlotLine& slot(int n) const { return (*slots_)[static_cast<std::size_t>(n - 1)]; }
+  // Slots are numbered 1-1200; the slots must have been allocated. A slot never written holds
+  // an empty line. Slots come into being as they are first reached, so the memory of slots no
+  // article has used is never touched and costs no resident pages.
+  SlotLine& slot(int n) {
+    while (reached_ < n) new (&first()[reached_++]) SlotLine();
+    return first()[n - 1];
+  }
+  const SlotLine& slot(int n) const { return n <= reached_ ? first()[n - 1] : never_written_; }
 
  private:
-  using Slots = std::array<SlotLine, slot_count>;
-  std::unique_ptr<Slots> slots_;
+  SlotLine* first() const { return std::launder(reinterpret_cast<SlotLine*>(storage_.get())); }
+
+  std::unique_ptr<std::byte[]> storage_;
+  int reached_ = 0;  // slots 1 to reached_ exist
+  static inline const SlotLine never_written_{};
 };
 
 }  // namespace velra

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <string>
+
+#include "platform/terminal/linear_light.h"
 
 namespace velra::terminal {
 namespace {
@@ -66,19 +67,15 @@ void compose_text(const VgaDisplay& display, const ComposeOptions& options, Term
 // in linear light so that a thin bright glow does not go dull.
 void compose_graphics(const VgaDisplay& display, const ComposeOptions& options, TermScreen& screen,
                       int top, int left) {
-  std::array<float, 64> linear{};
-  for (int v = 0; v < 64; ++v) {
-    linear[static_cast<std::size_t>(v)] =
-        std::pow(static_cast<float>(level_8_from_6(static_cast<std::uint8_t>(v))) / 255.0f, 2.2f);
+  std::array<std::uint32_t, 64> linear{};
+  for (std::size_t v = 0; v < linear.size(); ++v) {
+    linear[v] = linear_of_level[level_8_from_6(static_cast<std::uint8_t>(v))];
   }
-  const auto to_8 = [](float value) {
-    return static_cast<std::uint8_t>(
-        std::lround(std::clamp(std::pow(value, 1.0f / 2.2f), 0.0f, 1.0f) * 255.0f));
-  };
+  const auto to_8 = [](std::uint32_t sum) { return level_of_linear((sum + 8) / 16); };
   const auto pixels = display.frame_buffer();
   const Dac& dac = display.dac();
   const auto block = [&](int x0, int y0) {
-    float r = 0, g = 0, b = 0;
+    std::uint32_t r = 0, g = 0, b = 0;
     for (int y = y0; y < y0 + 4; ++y) {
       for (int x = x0; x < x0 + 4; ++x) {
         const DacEntry e = dac[pixels[static_cast<std::size_t>(y * VgaDisplay::width_px + x)]];
@@ -87,7 +84,7 @@ void compose_graphics(const VgaDisplay& display, const ComposeOptions& options, 
         b += linear[e.b6 & 0x3f];
       }
     }
-    return shown_colour(Rgb{to_8(r / 16), to_8(g / 16), to_8(b / 16)}, options.depth);
+    return shown_colour(Rgb{to_8(r), to_8(g), to_8(b)}, options.depth);
   };
   for (int row = 0; row < VgaDisplay::visible_rows; ++row) {
     for (int column = 0; column < VgaDisplay::columns; ++column) {
