@@ -53,11 +53,26 @@ wait_until 10 looks_like "$scratch/menu" ||
   fail "F2 in the menu: after Space the screen is not as it was"
 ok "F2 in the menu: Space slid it back and the menu is as it was"
 
+# A key typed while the page is still coming up closes it once it is all in view.
+key F1 Space
+burst "$scratch/typed" "[f1/help]" 300
+steps=$(offsets "$scratch/typed" "$scratch/menu")
+[[ " $steps " == *" 25 "* ]] || fail "F1 then Space at once: the help page never came fully in view: $steps"
+wait_until 10 looks_like "$scratch/menu" || fail "F1 then Space at once: the menu is not as it was"
+ok "F1 then Space at once: the page comes all the way up, then goes back"
+
 key Enter
 wait_for_text_at "21 / " 24 9
 wait_until 10 eval '[ "$(capture | grid /dev/stdin peak 1 25)" = 255 ]' || fail "the viewer did not fade in"
 capture >"$scratch/viewer"
 slide_page "F1 in the viewer" F1 "$help_marker" "$scratch/viewer"
+
+# An arrow key closes the page with its first half; the viewer then reads the second as Down.
+key F1
+wait_for_text "$help_marker"
+key Down
+wait_for_text_at "22 / " 24 9
+ok "F1 in the viewer closed with Down: the page goes and the text scrolls one line"
 
 # F2 draws nothing in the viewer: the Down after it turns the spinner by one step only.
 key F2

@@ -58,12 +58,13 @@ wait_for_text_at() {
 }
 
 # Starts the server with an interactive shell in `dir` (the shipped pack unless given) and
-# records the tty's modes for the check after velra has ended.
+# records the tty's modes for the check after velra has ended. The pane has 24-bit colour
+# unless e2e_colorterm says otherwise.
 start_shell() {
   local dir=${1:-$pack}
-  t -f /dev/null new-session -d -s "$session" -x 80 -y 25 -c "$dir" \
-    -e LANG=C.UTF-8 -e COLORTERM=truecolor -e PS1='$ ' -e HISTFILE=/dev/null \
-    "bash --norc --noprofile -i"
+  local -a env=(-e LANG=C.UTF-8 -e COLORTERM="${e2e_colorterm-truecolor}" -e HISTFILE=/dev/null)
+  t -f /dev/null new-session -d -s "$session" -x "${e2e_columns:-80}" -y "${e2e_rows:-25}" \
+    -c "$dir" "${env[@]}" "bash --norc --noprofile -i"
   t set-option -t "$session" remain-on-exit on
   t send-keys -t "$session" "stty -g > '$scratch/modes.before'; clear; echo shell-ready" Enter
   wait_until 10 test -s "$scratch/modes.before" || fail "the shell did not start"
@@ -71,9 +72,11 @@ start_shell() {
 }
 
 # Runs velra in the foreground of the shell and waits for the menu (its help tag shows once
-# the intro is over). The shell prints velra's exit status after it.
+# the intro is over). The shell prints velra's exit status after it. e2e_term, if set, is the
+# TERM velra runs with.
 run_velra() {
-  t send-keys -t "$session" "clear; $velra; echo velra-exit=\$?" Enter
+  local term=${e2e_term:+TERM=$e2e_term }
+  t send-keys -t "$session" "clear; $term$velra; echo velra-exit=\$?" Enter
   wait_for_text "[f1/help]" 20
   wait_until 10 pane_is alternate_on 1 || fail "velra is not on the alternate screen"
 }
@@ -149,7 +152,7 @@ expect_terminal_restored() {
 }
 
 # burst DIR UNTIL_TEXT [HOLD_MS] [DEADLINE_S]: captures the screen into DIR/NNNN as fast as tmux
-# answers until UNTIL_TEXT has been on screen for HOLD_MS (500 unless given), so that an effect
+# answers until UNTIL_TEXT shows HOLD_MS (500 unless given) after it first showed, so that an effect
 # can be read frame by frame afterwards; DIR.times has the time of each capture in ms. Fails if the text never comes within the deadline.
 burst() {
   local dir=$1 marker=$2 hold_ms=${3:-500} deadline=$(($(now_ms) + ${4:-10} * 1000)) n=0 seen_ms=""
