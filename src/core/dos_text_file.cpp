@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "core/run_time_error.h"
 
@@ -13,6 +15,14 @@ constexpr char carriage_return = 13;
 constexpr char line_feed = 10;
 constexpr char end_of_data = 26;
 }  // namespace
+
+bool is_endless_or_blocking(const char* path) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  // A name that cannot be looked up is left to the open, which reports why.
+  if (error) return false;
+  return !std::filesystem::is_regular_file(status) && !std::filesystem::is_directory(status);
+}
 
 int DosTextFile::open(const char* path) {
   close();

@@ -11,6 +11,11 @@
 
 namespace velra {
 
+// True for a FIFO, socket or device: opening a FIFO waits for a writer that may never come
+// and a device such as /dev/zero never ends, so callers refuse them as access denied.
+// Allocates (a path), so it is called before viewing, not by the reader itself.
+bool is_endless_or_blocking(const char* path);
+
 class DosTextFile {
  public:
   static constexpr std::size_t line_capacity = 255;

@@ -10,6 +10,7 @@ namespace velra {
 namespace {
 
 using testing::HeadlessProgram;
+using testing::trimmed;
 using testing::numbered_entries;
 
 constexpr std::uint8_t highlight_attr = 0xa2;  // green on light green, blinking off
@@ -17,11 +18,6 @@ constexpr std::uint8_t list_attr = 0x08;
 
 std::string row_text(const Frame& frame, int screen_row, int column = 1, int length = 80) {
   return frame.text(screen_row - 1, column - 1, length);
-}
-
-std::string trimmed(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
 }
 
 TEST(MainMenu, FirstScreenShowsTagsListHighlightThumbAndAuthor) {

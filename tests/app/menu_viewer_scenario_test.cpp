@@ -9,17 +9,13 @@ namespace velra {
 namespace {
 
 using testing::HeadlessProgram;
+using testing::trimmed;
 using testing::numbered_entries;
 
 std::string article_block(const std::string& key, int lines) {
   std::string bytes = "--^^--begin: " + key + "\r\n";
   for (int i = 1; i <= lines; ++i) bytes += key + " line " + std::to_string(i) + "\r\n";
   return bytes + "--^^--end: " + key + "\r\n";
-}
-
-std::string trimmed(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
 }
 
 TEST(MenuViewerScenario, EnterOpensTheSelectedArticleAndTheMenuComesBackInPlace) {

@@ -24,12 +24,16 @@ t send-keys -t "$session" Escape
 expect_terminal_restored "empty_index" 0
 
 # Noise and LF-only indexes have entries whose keys match no block: an empty article each.
-for pack in binary_noise lf_only; do
-  run_velra "$fixtures/$pack"
+# In the LF-only one the whole index is the first author, whose line feeds scroll the menu
+# up as DOS would, the tags with it; its "by" line is what shows the menu is up.
+for case in "binary_noise [f1/help]" "lf_only by a"; do
+  pack=${case%% *} ready=${case#* }
+  start_velra "$fixtures/$pack"
+  wait_for_text "$ready" 20
   t send-keys -t "$session" Down Up Enter
   wait_for_text "/ 0"
   t send-keys -t "$session" Escape
-  wait_for_text "[f1/help]"
+  wait_for_text "$ready"
   t send-keys -t "$session" Escape
   expect_terminal_restored "$pack" 0
 done

@@ -1,6 +1,7 @@
 // Index files a careless or hostile pack maker could ship, run through the real start-up and
 // menu: each ends in the run-time error a user should see, or in a sound menu screen.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -200,6 +201,43 @@ TEST(BadIndexPack, UnreadableFolderIsAccessDenied) {
   const ProgramEnded ended = run.run();
   std::filesystem::permissions(run.dir.path(), std::filesystem::perms::owner_all);
   EXPECT_EQ(ended.exit_code, 5);
+}
+
+}  // namespace
+}  // namespace velra
+
+namespace velra {
+namespace {
+
+// Opening a FIFO waits for a writer that never comes, and a device such as /dev/zero never
+// ends: neither is a pack file, so both are refused like a directory.
+TEST(BadIndexPack, SpecialFilesInPlaceOfPackFilesAreAccessDenied) {
+  struct Case {
+    const char* label;
+    const char* name;
+    std::function<void(const std::string&)> make;
+  };
+  const Case cases[] = {
+      {"a FIFO as the index", "velra01.ndx",
+       [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }},
+      {"the index linked to /dev/zero", "velra01.ndx",
+       [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+      {"the data file linked to /dev/zero", "velra01.dat",
+       [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+      {"a FIFO as the data file", "velra01.dat",
+       [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    HeadlessProgram run;
+    if (std::string_view(c.name) == "velra01.dat") run.write_index(numbered_entries(2));
+    c.make(run.dir.file(c.name));
+    run.type(key_code::enter);
+    run.type(key_code::escape);
+    const ProgramEnded ended = run.run();
+    EXPECT_EQ(ended.exit_code, 5);
+    EXPECT_EQ(ended.message.rfind("Runtime error 5 at ", 0), 0u) << ended.message;
+  }
 }
 
 }  // namespace

@@ -56,41 +56,50 @@ make_pack() {
   echo "$dir"
 }
 
-# Starts the server with an interactive shell in `dir`, and records the tty's modes.
+# Starts the server with an interactive shell in `dir`, and records the tty's modes. The
+# shell is dash: it has job control but no line editor, so unlike bash it never puts the
+# tty's modes back itself after a program dies of a signal, and what velra left shows.
 start_shell() {
   local dir=$1
   t -f /dev/null new-session -d -s "$session" -x 80 -y 25 -c "$dir" \
-    -e LANG=C.UTF-8 -e PS1='$ ' -e HISTFILE=/dev/null "bash --norc --noprofile -i"
+    -e LANG=C.UTF-8 -e ENV=/dev/null "dash -i"
   t set-option -t "$session" remain-on-exit on
-  t send-keys -t "$session" "stty -g > '$scratch/modes.before'; echo shell-ready" Enter
+  t send-keys -t "$session" "PS1='[\$?]\$ '; stty -g > '$scratch/modes.before'; echo shell-ready" Enter
   wait_until 10 test -s "$scratch/modes.before" || fail "the shell did not start"
   wait_for_text shell-ready
   t send-keys -t "$session" clear Enter
 }
 
 # Starts velra in the foreground of the shell, in `dir` if given; its pid lands in $velra_pid.
+# velra is the shell's own child, so job control (Ctrl-Z, fg) works as for any program; its
+# exit status shows in the next prompt, "[status]$", since an interactive shell may drop the
+# rest of a command line whose program died of SIGINT.
 start_velra() {
   rm -f "$scratch/pid"
   [ -n "${1:-}" ] && t send-keys -t "$session" "cd '$1'" Enter
-  t send-keys -t "$session" \
-    "sh -c 'echo \$\$ > $scratch/pid; exec $velra'; echo velra-exit=\$?" Enter
+  t send-keys -t "$session" "sh -c 'echo \$\$ > $scratch/pid; exec $velra'" Enter
   wait_until 10 test -s "$scratch/pid" || fail "velra did not start"
   velra_pid=$(cat "$scratch/pid")
 }
 # As start_velra, then waits for the menu: it is up once its help tag shows.
 run_velra() {
   start_velra "$@"
-  wait_for_text "[f1/help]" 20
+  wait_for_text "[f1/help]" "${velra_start_s:-20}"
 }
 
-velra_exit_status() { screen_text | sed -n 's/.*velra-exit=\([0-9]*\).*/\1/p' | tail -1; }
+velra_gone() { ! kill -0 "$velra_pid" 2>/dev/null; }
+# The cursor's line starts with the prompt. After a run-time error the last screen stays in
+# place the way DOS left it, so the rest of that line and those below can still show it.
+cursor_line() { screen_text | sed -n "$(($(pane_flag cursor_y) + 1))p"; }
+back_at_prompt() { velra_gone && cursor_line | grep -qE '^\[[0-9]+\]\$( |$)'; }
+velra_exit_status() { cursor_line | sed 's/^\[\([0-9]*\)\]\$.*/\1/'; }
 
 # After velra has ended: the shell's line comes back, and the tty is in the modes it had
 # before, the alternate screen is off, the cursor is shown and autowrap is back on. A third
 # argument is text that must be on the screen then, such as the run-time error.
 expect_terminal_restored() {
   local label=$1 expected_status=$2 message=${3:-}
-  wait_for_text "velra-exit=" 15
+  wait_until 20 back_at_prompt || fail "$label: velra did not end, or the prompt did not come back at the start of a line"
   [ -z "$message" ] || shows "$message" || fail "$label: no \"$message\" after the exit"
   local status
   status=$(velra_exit_status)
@@ -105,7 +114,7 @@ expect_terminal_restored() {
   [ "$(pane_flag wrap_flag)" = 1 ] || fail "$label: autowrap left off"
   [ "$(pane_flag mouse_any_flag)" = 0 ] || fail "$label: mouse reporting left on"
   t send-keys -t "$session" clear Enter
-  wait_until 5 bash -c "! tmux -L '$socket' capture-pane -p -t '$session' | grep -q velra-exit" ||
-    fail "$label: screen not cleared"
+  screen_cleared() { [ "$(screen_text | sed '/^$/d')" = "[0]\$" ]; }
+  wait_until 5 screen_cleared || fail "$label: screen not cleared"
   echo "ok   $label"
 }

@@ -32,6 +32,12 @@ inline std::vector<PackEntry> numbered_entries(int count) {
   return entries;
 }
 
+// A row of text without its trailing blanks.
+inline std::string trimmed(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
 struct HeadlessProgram {
   FrontEnd::Impl impl;
   FrontEnd front_end{impl};

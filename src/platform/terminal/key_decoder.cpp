@@ -1,5 +1,6 @@
 #include "platform/terminal/key_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -252,6 +253,7 @@ void KeyDecoder::timeout() {
   // An unfinished UTF-8 character or reply string is dropped too.
   held_.clear();
   in_string_ = false;
+  overlong_ = Overlong::none;
 }
 
 std::optional<KeyEvent> KeyDecoder::next() {
@@ -292,6 +294,10 @@ void KeyDecoder::decode() {
       continue;
     }
     const auto b = static_cast<std::uint8_t>(rest[0]);
+    if (overlong_ != Overlong::none && swallow_overlong(b)) {
+      ++at;
+      continue;
+    }
     std::size_t used = 1;
     if (b == esc) {
       used = decode_escape(rest);
@@ -306,6 +312,19 @@ void KeyDecoder::decode() {
   held_.erase(0, at);
 }
 
+bool KeyDecoder::swallow_overlong(std::uint8_t byte) {
+  const bool parameter =
+      overlong_ == Overlong::ss3 ? (byte >= '0' && byte <= '9') || byte == ';' : is_parameter(byte);
+  if (parameter && overlong_ != Overlong::csi_intermediates) return true;
+  if (is_intermediate(byte) && overlong_ != Overlong::ss3) {
+    overlong_ = Overlong::csi_intermediates;
+    return true;
+  }
+  // Its final byte goes with it; anything else starts afresh.
+  overlong_ = Overlong::none;
+  return is_final(byte);
+}
+
 std::size_t KeyDecoder::decode_escape(std::string_view bytes) {
   if (bytes.size() < 2) return 0;
   const auto second = static_cast<std::uint8_t>(bytes[1]);
@@ -317,18 +336,25 @@ std::size_t KeyDecoder::decode_escape(std::string_view bytes) {
       if (final >= 'A' && final <= 'E') emit(function_key(final - 'A' + 1, {}));
       return 4;
     }
+    // Scanned no further than the longest sequence kept, so a sequence is cut at the same
+    // byte however the reads split it.
+    const std::size_t limit = std::min(bytes.size(), max_sequence_bytes);
     std::size_t i = 2;
-    while (i < bytes.size() && is_parameter(static_cast<std::uint8_t>(bytes[i]))) ++i;
+    while (i < limit && is_parameter(static_cast<std::uint8_t>(bytes[i]))) ++i;
     const std::size_t parameters_end = i;
     // rxvt ends Shift-Home and its kin with '$', which the grammar counts as an intermediate;
     // a reply using '$' (DECRPM) always has a private marker.
     const bool private_marker = parameters_end > 2 && bytes[2] >= '<' && bytes[2] <= '?';
-    if (i < bytes.size() && bytes[i] == '$' && !private_marker && parameters_end > 2) {
+    if (i < limit && bytes[i] == '$' && !private_marker && parameters_end > 2) {
       if (const auto key = csi_key(bytes.substr(2, parameters_end - 2), '$')) emit(*key);
       return i + 1;
     }
-    while (i < bytes.size() && is_intermediate(static_cast<std::uint8_t>(bytes[i]))) ++i;
-    if (i == bytes.size()) return bytes.size() >= max_sequence_bytes ? bytes.size() : 0;
+    while (i < limit && is_intermediate(static_cast<std::uint8_t>(bytes[i]))) ++i;
+    if (i == max_sequence_bytes) {
+      overlong_ = i == parameters_end ? Overlong::csi_parameters : Overlong::csi_intermediates;
+      return i;
+    }
+    if (i == bytes.size()) return 0;
     const auto final = static_cast<std::uint8_t>(bytes[i]);
     if (!is_final(final)) return i;  // garbage: drop the broken start, go on at this byte
     if (i == parameters_end) {
@@ -340,9 +366,14 @@ std::size_t KeyDecoder::decode_escape(std::string_view bytes) {
     return i + 1;
   }
   if (second == 'O') {
+    const std::size_t limit = std::min(bytes.size(), max_sequence_bytes);
     std::size_t i = 2;
-    while (i < bytes.size() && ((bytes[i] >= '0' && bytes[i] <= '9') || bytes[i] == ';')) ++i;
-    if (i == bytes.size()) return bytes.size() >= max_sequence_bytes ? bytes.size() : 0;
+    while (i < limit && ((bytes[i] >= '0' && bytes[i] <= '9') || bytes[i] == ';')) ++i;
+    if (i == max_sequence_bytes) {
+      overlong_ = Overlong::ss3;
+      return i;
+    }
+    if (i == bytes.size()) return 0;
     const auto final = static_cast<std::uint8_t>(bytes[i]);
     if (!is_final(final)) {
       emit({0, 0x18});  // Alt-O, then the byte starts afresh

@@ -35,7 +35,7 @@ class KeyDecoder {
   // Nothing more came within the Esc wait: what is held is settled (a lone Esc is Esc).
   void timeout();
   // Bytes are held that may still be the start of a sequence; call timeout() if no more come.
-  bool waiting() const { return !held_.empty() || in_string_; }
+  bool waiting() const { return !held_.empty() || in_string_ || overlong_ != Overlong::none; }
   std::optional<KeyEvent> next();
 
  private:
@@ -43,12 +43,16 @@ class KeyDecoder {
   void decode();
   // Returns the bytes used, 0 when the sequence is not complete yet.
   std::size_t decode_escape(std::string_view bytes);
+  // Swallows one byte of an overlong sequence's rest; false when the byte is not part of it.
+  bool swallow_overlong(std::uint8_t byte);
   std::size_t decode_utf8(std::string_view bytes);
   void decode_control_or_text(std::uint8_t byte);
   void emit(KeyPress key, KeyEventKind kind = KeyEventKind::key);
 
   std::string held_;
-  bool in_string_ = false;          // inside an OSC/DCS/APC reply, swallowed up to its end
+  bool in_string_ = false;  // inside an OSC/DCS/APC reply, swallowed up to its end
+  // The rest of a sequence cut off at max_sequence_bytes, swallowed to its final byte.
+  enum class Overlong { none, csi_parameters, csi_intermediates, ss3 } overlong_ = Overlong::none;
   bool string_saw_escape_ = false;  // the string's last byte was ESC (start of ESC \)
   std::deque<KeyEvent> events_;
 };

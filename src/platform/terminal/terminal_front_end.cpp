@@ -87,9 +87,13 @@ void FrontEnd::Impl::suspend() {
   terminal::suspend_process();
   // Continued. Only a foreground job may touch the tty; after bg it waits for fg.
   in_background = ::tcgetpgrp(input_fd) != ::getpgrp();
-  if (in_background) return;
+  if (!in_background) take_back();
+}
+
+void FrontEnd::Impl::take_back() {
   ::tcsetattr(input_fd, TCSAFLUSH, &raw);
   if (screen_entered) write_out(enter);
+  terminal::rearm_restore();
   read_size();
   shown_valid = false;
 }
@@ -107,14 +111,10 @@ void FrontEnd::Impl::handle_wakes(const VgaDisplay& display) {
         suspend();
         break;
       case terminal::wake_continue:
-        if (in_background && ::tcgetpgrp(input_fd) == ::getpgrp()) {
-          in_background = false;
-          ::tcsetattr(input_fd, TCSAFLUSH, &raw);
-          if (screen_entered) write_out(enter);
-          read_size();
-        }
-        // Whoever had the terminal meanwhile may have drawn on it.
-        shown_valid = false;
+        // Continued after a stop we did not see coming (SIGSTOP), or brought to the
+        // foreground after bg: whoever had the terminal meanwhile may have changed it.
+        in_background = ::tcgetpgrp(input_fd) != ::getpgrp();
+        if (!in_background) take_back();
         break;
       default:
         break;

@@ -57,6 +57,8 @@ struct FrontEnd::Impl {
   void handle_wakes(const VgaDisplay& display);
   void take_events(const VgaDisplay& display);
   void suspend();
+  // Raw mode and the alternate screen again after a stop; the next frame repaints all.
+  void take_back();
   void write_out(std::string_view bytes);
   [[noreturn]] void finish(int exit_code, const VgaDisplay& display, std::string_view message);
 };

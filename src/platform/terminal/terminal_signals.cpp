@@ -125,9 +125,8 @@ void suspend_process() {
   sigaddset(&stop, SIGTSTP);
   ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   ::raise(SIGTSTP);
-  // Continued.
+  // Continued. Restoring is armed again only once the terminal is taken back.
   install(SIGTSTP, on_wake, SA_RESTART);
-  rearm_restore();
 }
 
 }  // namespace velra::terminal

@@ -25,7 +25,7 @@ void restore_terminal() noexcept;
 void rearm_restore() noexcept;
 
 // Ctrl-Z with ISIG off, or SIGTSTP: stops the process the way the shell expects and returns once
-// it is continued. The caller takes the terminal back (if in the foreground).
+// it is continued. The caller takes the terminal back (if in the foreground) and rearms.
 void suspend_process();
 
 }  // namespace velra::terminal

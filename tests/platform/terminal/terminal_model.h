@@ -1,0 +1,209 @@
+// A tiny terminal for tests: understands what the encoder sends (CUP, SGR colours, scroll region
+// with SU/SD, UTF-8 text, autowrap off) and keeps a grid of cells, so encoder output is checked
+// by its effect on a screen rather than by its bytes.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/terminal/terminal_colour.h"
+
+namespace velra::terminal::testing {
+
+struct ModelCell {
+  char32_t ch = U' ';
+  Rgb fg;
+  Rgb bg;
+};
+
+class TerminalModel {
+ public:
+  // What scrolled-in rows hold: no encoder may rely on it.
+  static constexpr char32_t scrolled_in = U'\uFFFD';
+
+  TerminalModel(int columns, int rows)
+      : columns_(columns), rows_(rows), cells_(static_cast<std::size_t>(columns * rows)) {}
+
+  void feed(std::string_view bytes) {
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+      const auto b = static_cast<unsigned char>(bytes[i]);
+      if (b == 0x1b && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+        std::size_t j = i + 2;
+        while (j < bytes.size() && static_cast<unsigned char>(bytes[j]) >= 0x20 &&
+               static_cast<unsigned char>(bytes[j]) <= 0x3f) {
+          ++j;
+        }
+        if (j >= bytes.size()) {
+          ++unknown_;
+          return;
+        }
+        csi(bytes.substr(i + 2, j - i - 2), bytes[j]);
+        i = j + 1;
+      } else if (b == '\r' || b == '\n') {
+        // Line ends are what the last screen is printed with.
+        if (b == '\r') column_ = 0;
+        if (b == '\n' && row_ < rows_ - 1) ++row_;
+        ++line_end_bytes_;
+        ++i;
+      } else if (b < 0x20 || b == 0x7f) {
+        ++control_bytes_;
+        ++i;
+      } else {
+        std::size_t length = b < 0x80 ? 1 : b < 0xe0 ? 2 : b < 0xf0 ? 3 : 4;
+        char32_t cp = length == 1   ? b
+                      : length == 2 ? (b & 0x1f)
+                      : length == 3 ? (b & 0x0f)
+                                    : (b & 0x07);
+        for (std::size_t k = 1; k < length && i + k < bytes.size(); ++k) {
+          cp = cp << 6 | (static_cast<unsigned char>(bytes[i + k]) & 0x3f);
+        }
+        put(cp);
+        i += length;
+      }
+    }
+  }
+
+  const ModelCell& at(int row, int column) const {
+    return cells_[static_cast<std::size_t>(row * columns_ + column)];
+  }
+  int cursor_row() const { return row_; }
+  int cursor_column() const { return column_; }
+  bool cursor_visible() const { return cursor_visible_; }
+  int control_bytes() const { return control_bytes_ + line_end_bytes_; }
+  int unknown_sequences() const { return unknown_; }
+
+ private:
+  std::vector<int> numbers(std::string_view params) const {
+    std::vector<int> values{0};
+    for (char ch : params) {
+      if (ch == ';') {
+        values.push_back(0);
+      } else if (ch >= '0' && ch <= '9') {
+        values.back() = values.back() * 10 + (ch - '0');
+      }
+    }
+    return values;
+  }
+
+  Rgb sgr_16(int ansi) const {
+    return rgb_of_vga_colour(vga_to_ansi(static_cast<std::uint8_t>(ansi)));
+  }
+
+  void sgr(const std::vector<int>& v) {
+    for (std::size_t k = 0; k < v.size(); ++k) {
+      const int p = v[k];
+      if (p == 0) {
+        fg_ = Rgb{0xaa, 0xaa, 0xaa};
+        bg_ = Rgb{};
+      } else if ((p == 38 || p == 48) && k + 1 < v.size()) {
+        Rgb colour;
+        if (v[k + 1] == 2 && k + 4 < v.size()) {
+          colour = Rgb{static_cast<std::uint8_t>(v[k + 2]), static_cast<std::uint8_t>(v[k + 3]),
+                       static_cast<std::uint8_t>(v[k + 4])};
+          k += 4;
+        } else if (v[k + 1] == 5 && k + 2 < v.size()) {
+          colour = rgb_of_256(static_cast<std::uint8_t>(v[k + 2]));
+          k += 2;
+        } else {
+          ++unknown_;
+          return;
+        }
+        (p == 38 ? fg_ : bg_) = colour;
+      } else if (p >= 30 && p <= 37) {
+        fg_ = sgr_16(p - 30);
+      } else if (p >= 90 && p <= 97) {
+        fg_ = sgr_16(p - 90 + 8);
+      } else if (p >= 40 && p <= 47) {
+        bg_ = sgr_16(p - 40);
+      } else if (p >= 100 && p <= 107) {
+        bg_ = sgr_16(p - 100 + 8);
+      } else {
+        ++unknown_;
+      }
+    }
+  }
+
+  void scroll(int amount) {  // > 0 up, < 0 down, inside the region
+    for (int n = 0; n < (amount > 0 ? amount : -amount); ++n) {
+      if (amount > 0) {
+        for (int r = top_; r < bottom_; ++r) copy_row(r + 1, r);
+        blank_row(bottom_);
+      } else {
+        for (int r = bottom_; r > top_; --r) copy_row(r - 1, r);
+        blank_row(top_);
+      }
+    }
+  }
+  void copy_row(int from, int to) {
+    for (int c = 0; c < columns_; ++c) cell(to, c) = cell(from, c);
+  }
+  void blank_row(int row) {
+    for (int c = 0; c < columns_; ++c) cell(row, c) = ModelCell{scrolled_in, {}, {}};
+  }
+  ModelCell& cell(int row, int column) {
+    return cells_[static_cast<std::size_t>(row * columns_ + column)];
+  }
+
+  void csi(std::string_view params, char final) {
+    if (!params.empty() && params.front() == '?') {
+      if (params == "?25" && (final == 'h' || final == 'l')) cursor_visible_ = final == 'h';
+      return;  // other private modes change nothing on the grid
+    }
+    const std::vector<int> v = numbers(params);
+    switch (final) {
+      case 'H':
+        row_ = std::max(v[0], 1) - 1;
+        column_ = v.size() > 1 ? std::max(v[1], 1) - 1 : 0;
+        break;
+      case 'm':
+        sgr(v);
+        break;
+      case 'r':
+        top_ = params.empty() ? 0 : std::max(v[0], 1) - 1;
+        bottom_ = v.size() > 1 ? v[1] - 1 : rows_ - 1;
+        row_ = column_ = 0;
+        break;
+      case 'A':
+        row_ = std::max(row_ - std::max(v[0], 1), 0);
+        break;
+      case 'G':
+        column_ = std::min(std::max(v[0], 1) - 1, columns_ - 1);
+        break;
+      case 'S':
+        scroll(std::max(v[0], 1));
+        break;
+      case 'T':
+        scroll(-std::max(v[0], 1));
+        break;
+      case 'J':
+        for (auto& c : cells_) c = ModelCell{U' ', fg_, bg_};
+        break;
+      default:
+        ++unknown_;
+    }
+  }
+
+  void put(char32_t cp) {
+    if (row_ < 0 || row_ >= rows_) return;
+    cell(row_, column_) = ModelCell{cp, fg_, bg_};
+    if (column_ < columns_ - 1) ++column_;  // autowrap off: the last column sticks
+  }
+
+  int columns_;
+  int rows_;
+  std::vector<ModelCell> cells_;
+  int row_ = 0;
+  int column_ = 0;
+  int top_ = 0;
+  int bottom_ = rows_ - 1;
+  Rgb fg_{0xaa, 0xaa, 0xaa};
+  Rgb bg_{};
+  bool cursor_visible_ = true;
+  int control_bytes_ = 0;
+  int line_end_bytes_ = 0;
+  int unknown_ = 0;
+};
+
+}  // namespace velra::terminal::testing

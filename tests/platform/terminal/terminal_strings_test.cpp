@@ -1,0 +1,119 @@
+#include "platform/terminal/terminal_strings.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/terminal/cp437_glyphs.h"
+#include "platform/terminal/terminal_model.h"
+
+namespace velra::terminal {
+namespace {
+
+TEST(TerminalStrings, LeaveEndsSyncFirstAndLeavesTheAlternateScreenLast) {
+  const std::string leave = leave_string({true, true});
+  const auto at = [&](const char* part) { return leave.find(part); };
+  ASSERT_EQ(at("\x1b[?2026l"), 0u);
+  EXPECT_LT(at("\x1b[?2026l"), at("\x1b[0m"));
+  EXPECT_LT(at("\x1b[0m"), at("\x1b[?7h"));
+  EXPECT_LT(at("\x1b[?7h"), at("\x1b[?25h"));
+  EXPECT_LT(at("\x1b[?25h"), at("\x1b[?1036l"));
+  EXPECT_LT(at("\x1b[?1036l"), at("\x1b[?1049l"));
+  EXPECT_TRUE(leave.ends_with("\x1b[?1049l"));
+  EXPECT_EQ(leave_string({false, true}).find("1036"), std::string::npos);
+}
+
+TEST(TerminalStrings, EnterTakesTheAlternateScreenHidesTheCursorAndStopsAutowrap) {
+  const std::string enter = enter_string({false, true});
+  EXPECT_TRUE(enter.starts_with("\x1b[?1049h"));
+  EXPECT_NE(enter.find("\x1b[?25l"), std::string::npos);
+  EXPECT_NE(enter.find("\x1b[?7l"), std::string::npos);
+  EXPECT_NE(enter.find("\x1b[2J"), std::string::npos);
+}
+
+TermScreen plain_screen() {
+  TermScreen screen;
+  screen.columns = 80;
+  screen.rows = 25;
+  screen.cells.assign(80 * 25, TermCell{});
+  return screen;
+}
+
+TEST(TerminalStrings, FinalScreenKeepsRowsUpToTheLastUsedOneAndResetsBeforeEachLineEnd) {
+  TermScreen screen = plain_screen();
+  screen.at(0, 0) = TermCell{'A', {255, 255, 255}, {0, 0, 170}};
+  screen.at(5, 79) = TermCell{'Z', {255, 0, 0}, {}};
+  const std::string out = final_screen_string(screen, 2, 4, 80, {}, {false, true});
+  // Rows 0-5 printed; no colour reaches a line end.
+  std::size_t lines = 0;
+  for (std::size_t i = out.find("\r\n"); i != std::string::npos; i = out.find("\r\n", i + 1)) {
+    EXPECT_EQ(out.substr(i - 4, 4), "\x1b[0m");
+    ++lines;
+  }
+  EXPECT_EQ(lines, 5u);
+  // Then back up to the console's cursor: row 2, column 5.
+  EXPECT_TRUE(out.ends_with("\x1b[3A\r\x1b[5G")) << out;
+  testing::TerminalModel model(80, 25);
+  model.feed(out);
+  EXPECT_EQ(model.at(0, 0).ch, U'A');
+  EXPECT_EQ(model.at(0, 0).bg, (Rgb{0, 0, 170}));
+  EXPECT_EQ(model.at(5, 79).ch, U'Z');
+  EXPECT_EQ(model.cursor_row(), 2);
+  EXPECT_EQ(model.cursor_column(), 4);
+}
+
+TEST(TerminalStrings, FinalScreenIsClippedToANarrowTerminal) {
+  TermScreen screen = plain_screen();
+  for (int c = 0; c < 80; ++c) screen.at(0, c) = TermCell{'x', Rgb{1, 2, 3}, Rgb{}};
+  const std::string out = final_screen_string(screen, 1, 0, 60, {}, {false, true});
+  EXPECT_EQ(std::count(out.begin(), out.end(), 'x'), 60);
+}
+
+TEST(TerminalStrings, FinalScreenClearsFirstWhereThereIsNoAlternateScreen) {
+  const TermScreen screen = plain_screen();
+  EXPECT_TRUE(
+      final_screen_string(screen, 0, 0, 80, {}, {false, false}).starts_with("\x1b[H\x1b[2J"));
+  EXPECT_FALSE(final_screen_string(screen, 0, 0, 80, {}, {false, true}).starts_with("\x1b[H"));
+}
+
+TEST(Cp437Glyphs, EveryCodeHasAPrintableGlyph) {
+  for (int code = 0; code < 256; ++code) {
+    SCOPED_TRACE(code);
+    const std::string_view utf8 = cp437_to_utf8(static_cast<std::uint8_t>(code));
+    ASSERT_FALSE(utf8.empty());
+    for (char ch : utf8) EXPECT_GE(static_cast<unsigned char>(ch), 0x20);
+    EXPECT_NE(utf8, "\x7f");
+    const char ascii = cp437_to_ascii(static_cast<std::uint8_t>(code));
+    EXPECT_GE(ascii, 0x20);
+    EXPECT_LT(ascii, 0x7f);
+  }
+  EXPECT_EQ(cp437_to_utf8(0xdb), "\xe2\x96\x88");  // full block
+  EXPECT_EQ(cp437_to_utf8(0x01), "\xe2\x98\xba");  // white smiling face
+  EXPECT_EQ(cp437_to_utf8(0x7f), "\xe2\x8c\x82");  // house
+  EXPECT_EQ(cp437_to_utf8(0x00), " ");
+  EXPECT_EQ(cp437_to_utf8(0xff), " ");
+  EXPECT_EQ(cp437_to_ascii(0xc4), '-');
+  EXPECT_EQ(cp437_to_ascii(0xb3), '|');
+  EXPECT_EQ(cp437_to_ascii(0xc5), '+');
+  EXPECT_EQ(cp437_to_ascii(0xb1), '#');
+}
+
+TEST(Cp437Glyphs, TypedCodePointsMapBackToTheirCodes) {
+  for (int code = 0x80; code < 0xff; ++code) {
+    SCOPED_TRACE(code);
+    const std::string_view utf8 = cp437_to_utf8(static_cast<std::uint8_t>(code));
+    char32_t cp = 0;
+    const auto lead = static_cast<unsigned char>(utf8[0]);
+    cp = utf8.size() == 2 ? lead & 0x1f : lead & 0x0f;
+    for (std::size_t i = 1; i < utf8.size(); ++i)
+      cp = cp << 6 | (static_cast<unsigned char>(utf8[i]) & 0x3f);
+    EXPECT_EQ(cp437_from_unicode(cp), code);
+  }
+  EXPECT_EQ(cp437_from_unicode(U'a'), 'a');
+  EXPECT_FALSE(cp437_from_unicode(U'\x1b').has_value());
+  EXPECT_FALSE(cp437_from_unicode(U'\u20ac').has_value());  // euro: not in the code page
+}
+
+}  // namespace
+}  // namespace velra::terminal
