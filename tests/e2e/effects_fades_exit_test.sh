@@ -93,6 +93,9 @@ for row in 17 18 19; do
   [[ "$line" == "            "[![:space:]]* ]] || fail "credit line on row $row: \"$line\""
 done
 [ "$(final_row 20)" = "velra-exit=0" ] || fail "the shell's next line is \"$(final_row 20)\""
+# The shell writes in the terminal's own colours again, not in the credits' last ones.
+grep -q $'^\e\\[39m\e\\[49mvelra-exit=0' <(sed -n 20p "$scratch/final") ||
+  fail "the shell's line after velra has colours of its own: $(sed -n 20p "$scratch/final" | cat -v)"
 art_rows=0
 for row in $(seq 1 15); do [ -z "$(final_row "$row" | tr -d ' ')" ] || art_rows=$((art_rows + 1)); done
 [ "$art_rows" -ge 8 ] || fail "only $art_rows rows of the exit picture above the credits"
