@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The help and notes pages as a user sees them: F1 and F2 slide the page up row by row over
 # about a second (two for the notes, past the help page), a key slides it back, and the screen
-# underneath is as it was, in the menu and in the viewer. F2 does nothing in the viewer.
+# underneath is as it was, in the menu and in the viewer (where F5 is help too). F2 does
+# nothing in the viewer.
 source "$(dirname "$0")/lib/e2e_tmux.sh"
 
 help_marker="using the main interface is simple"
@@ -66,6 +67,13 @@ wait_for_text_at "21 / " 24 9
 wait_until 10 eval '[ "$(capture | grid /dev/stdin peak 1 25)" = 255 ]' || fail "the viewer did not fade in"
 capture >"$scratch/viewer"
 slide_page "F1 in the viewer" F1 "$help_marker" "$scratch/viewer"
+
+# F5 is the viewer's other help key.
+key F5
+wait_for_text "$help_marker"
+key Space
+wait_until 10 looks_like "$scratch/viewer" || fail "F5 in the viewer: the viewer is not as it was"
+ok "F5 in the viewer: the help page comes and goes as with F1"
 
 # An arrow key closes the page with its first half; the viewer then reads the second as Down.
 key F1
