@@ -48,7 +48,7 @@ key Down
 redraw_key End "exact, Down then End"
 redraw_key PgDn "exact, PgDn"
 text_is "21 / 21 " 24 9 || fail "exact: moved to $(text_at 24 9 8)"
-[ "$(row 1)" = "exact 01" ] && [ "$(row 21)" = "exact 21" ] || fail "exact: rows 1 and 21 are \"$(row 1)\", \"$(row 21)\""
+{ [ "$(row 1)" = "exact 01" ] && [ "$(row 21)" = "exact 21" ]; } || fail "exact: rows 1 and 21 are \"$(row 1)\", \"$(row 21)\""
 ok "exactly 21 lines: Down, End and PgDn stay at the top"
 
 back_to_menu

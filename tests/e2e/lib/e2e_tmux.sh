@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the viewer and effects end-to-end scripts: velra run from an interactive shell in
 # an isolated tmux server at 80x25 in 24-bit colour, keys sent with send-keys, the screen read
 # back as a grid of coloured cells. Owns its server and scratch folder; both go on exit.
