@@ -28,7 +28,7 @@ wait_until 10 pane_is alternate_on 1
 for _ in 1 2 3; do key_and_wait Down; done
 key Enter
 wait_for_text_at "21 / 92" 24 9
-sleep 0.2 # the frame is still; let the spinner's last change settle on screen
+wait_until 10 settled || fail "the viewer never came to rest"
 capture >"$scratch/pipes" && photo "$scratch/pipes" viewer_pipe_codes
 key Escape
 wait_for_text "[f1/help]"

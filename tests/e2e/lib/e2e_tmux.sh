@@ -49,6 +49,13 @@ screen_differs_from() { [ "$(capture)" != "$1" ]; }
 # looks_like CAPTURE_FILE: the screen shows what the file shows, cell by cell as a person sees
 # it (a colour that a cell does not show, such as a blank's ink, may differ).
 looks_like() { capture >"$scratch/now" && grid diff "$scratch/now" "$1" >/dev/null; }
+# settled: two captures 50 ms apart are the same, so the screen has stopped changing.
+settled() {
+  local before
+  before=$(capture)
+  sleep 0.05
+  [ "$(capture)" = "$before" ]
+}
 # text_at ROW COL LEN: the characters shown there (rows and columns from 1).
 text_at() { capture | grid /dev/stdin text "$@"; }
 text_is() { [ "$(text_at "$2" "$3" "${#1}")" = "$1" ]; }
