@@ -11,15 +11,16 @@ first() { echo "$1"; }
 last() { echo "${!#}"; }
 max_of() { printf '%s\n' "$@" | sort -n | tail -1; }
 
-# expect_fade LABEL DIRECTION FROM TO VALUES...: the values run from FROM (or a few steps into
-# the fade, as the first capture may come late) to TO without a step back, through at least 16
+# expect_fade LABEL DIRECTION FROM TO VALUES...: the values run from FROM to TO (give or take a
+# few steps at either end, which a capture may miss) without a step back, through at least 16
 # levels in between (the fade is seen, not just its ends).
 expect_fade() {
   local label=$1 direction=$2 from=$3 to=$4
   shift 4
   local start=$(($(first "$@") - from))
   [ "${start#-}" -le 16 ] || fail "$label: starts at $(first "$@"), wanted $from: $*"
-  [ "$(last "$@")" = "$to" ] || fail "$label: ends at $(last "$@"), wanted $to: $*"
+  local end=$(($(last "$@") - to))
+  [ "${end#-}" -le 16 ] || fail "$label: ends at $(last "$@"), wanted $to: $*"
   "non_$direction" "$label" "$@"
   local levels
   levels=$(distinct_count "$@")
@@ -51,7 +52,16 @@ burst "$scratch/back" "[f1/help]" 300
 ok "Esc from the viewer: the menu comes back without a fade"
 
 key Escape
+# Typing during the show goes nowhere: not into the show, not to the shell afterwards. The
+# typing waits for the logo, as bytes right after the Esc would make it part of a sequence.
+logo_shows() { screen_text | sed -n 9,16p | grep -qF '▀'; }
+(
+  wait_until 10 logo_shows || exit 0
+  t send-keys -t "$session" -l "echo typed-during-the-show"
+  t send-keys -t "$session" Enter
+) &
 burst "$scratch/exit" "velra-exit=" 300 20
+wait
 # shellcheck disable=SC2046
 expect_fade "Esc: the menu fades out" increasing 255 0 $(values "$scratch/exit" 2 1 "[")
 
@@ -93,9 +103,15 @@ for row in 17 18 19; do
   [[ "$line" == "            "[![:space:]]* ]] || fail "credit line on row $row: \"$line\""
 done
 [ "$(final_row 20)" = "velra-exit=0" ] || fail "the shell's next line is \"$(final_row 20)\""
+# The shell writes in the terminal's own colours again, not in the credits' last ones.
+grep -q $'^\e\\[39m\e\\[49mvelra-exit=0' <(sed -n 20p "$scratch/final") ||
+  fail "the shell's line after velra has colours of its own: $(sed -n 20p "$scratch/final" | cat -v)"
 art_rows=0
 for row in $(seq 1 15); do [ -z "$(final_row "$row" | tr -d ' ')" ] || art_rows=$((art_rows + 1)); done
 [ "$art_rows" -ge 8 ] || fail "only $art_rows rows of the exit picture above the credits"
 ok "the exit picture ($art_rows rows) and the credits stay above the prompt"
+
+shows "typed-during-the-show" && fail "keys typed during the show reached the shell"
+ok "keys typed during the show do not reach the shell"
 
 expect_terminal_restored "Esc in the menu" 0

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The help and notes pages as a user sees them: F1 and F2 slide the page up row by row over
 # about a second (two for the notes, past the help page), a key slides it back, and the screen
-# underneath is as it was, in the menu and in the viewer. F2 does nothing in the viewer.
+# underneath is as it was, in the menu and in the viewer (where F5 is help too). F2 does
+# nothing in the viewer.
 source "$(dirname "$0")/lib/e2e_tmux.sh"
 
 help_marker="using the main interface is simple"
@@ -53,11 +54,33 @@ wait_until 10 looks_like "$scratch/menu" ||
   fail "F2 in the menu: after Space the screen is not as it was"
 ok "F2 in the menu: Space slid it back and the menu is as it was"
 
+# A key typed while the page is still coming up closes it once it is all in view.
+key F1 Space
+burst "$scratch/typed" "[f1/help]" 300
+steps=$(offsets "$scratch/typed" "$scratch/menu")
+[[ " $steps " == *" 25 "* ]] || fail "F1 then Space at once: the help page never came fully in view: $steps"
+wait_until 10 looks_like "$scratch/menu" || fail "F1 then Space at once: the menu is not as it was"
+ok "F1 then Space at once: the page comes all the way up, then goes back"
+
 key Enter
 wait_for_text_at "21 / " 24 9
 wait_until 10 eval '[ "$(capture | grid /dev/stdin peak 1 25)" = 255 ]' || fail "the viewer did not fade in"
 capture >"$scratch/viewer"
 slide_page "F1 in the viewer" F1 "$help_marker" "$scratch/viewer"
+
+# F5 is the viewer's other help key.
+key F5
+wait_for_text "$help_marker"
+key Space
+wait_until 10 looks_like "$scratch/viewer" || fail "F5 in the viewer: the viewer is not as it was"
+ok "F5 in the viewer: the help page comes and goes as with F1"
+
+# An arrow key closes the page with its first half; the viewer then reads the second as Down.
+key F1
+wait_for_text "$help_marker"
+key Down
+wait_for_text_at "22 / " 24 9
+ok "F1 in the viewer closed with Down: the page goes and the text scrolls one line"
 
 # F2 draws nothing in the viewer: the Down after it turns the spinner by one step only.
 key F2

@@ -6,9 +6,10 @@ source "$(dirname "$0")/lib/e2e_tmux.sh"
 
 data=$pack/velra01.dat
 # The text colours of the adapter, 6-bit DAC levels scaled to 8 bits.
-declare -A vga=([0]=0,0,0 [1]=0,0,170 [2]=0,170,0 [3]=0,170,170 [4]=170,0,0 [5]=170,0,170
-  [6]=170,85,0 [7]=170,170,170 [8]=85,85,85 [9]=85,85,255 [10]=85,255,85 [11]=85,255,255
-  [12]=255,85,85 [13]=255,85,255 [14]=255,255,85 [15]=255,255,255)
+declare -A vga=([0]="0,0,0" [1]="0,0,170" [2]="0,170,0" [3]="0,170,170" [4]="170,0,0"
+  [5]="170,0,170" [6]="170,85,0" [7]="170,170,170" [8]="85,85,85" [9]="85,85,255"
+  [10]="85,255,85" [11]="85,255,255" [12]="255,85,85" [13]="255,85,255" [14]="255,255,85"
+  [15]="255,255,255")
 # The colours each scheme glints through (dark grey between glints).
 schemes=("" "8 3 11 15" "8 2 10 14 15" "8 7 15" "8 5 13" "8 4 12 14 15")
 
@@ -46,7 +47,8 @@ wait_for_text_at pipes 23 12
 wait_for_text_at "21 / 92" 24 9
 line2=$(grid article "$data" pipes 2)
 wait_for_text_at "$line2" 2 1
-by_column=$(($(expr index "$line2" b)))
+before_by=${line2%%by*}
+by_column=$((${#before_by} + 1))
 expect_fg "pipe mode" 1 1 3
 expect_fg "pipe mode" 2 2 15
 expect_fg "pipe mode" 2 "$by_column" 8

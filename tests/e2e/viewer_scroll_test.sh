@@ -40,12 +40,14 @@ start_shell
 run_velra
 for _ in 1 2 3 4 5; do key_and_wait Down; done
 [ "$(highlighted_row)" = 14 ] || fail "the story is not highlighted after five Downs"
+pane_is cursor_flag 0 || fail "the menu shows the cursor"
 
 key Enter
 wait_for_text_at "viewing:" 23 3
 wait_for_text_at story 23 12
 wait_for_text_at "21 / $count" 24 9
 expect_view "opened" 0
+pane_is cursor_flag 0 || fail "the viewer shows the cursor"
 [ "$(spinner_now)" = "${spinner[0]}" ] || fail "the first draw shows spinner $(spinner_now)"
 
 # Up at the top draws nothing: the Down after it turns the spinner by one step only.

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the viewer and effects end-to-end scripts: velra run from an interactive shell in
 # an isolated tmux server at 80x25 in 24-bit colour, keys sent with send-keys, the screen read
 # back as a grid of coloured cells. Owns its server and scratch folder; both go on exit.
@@ -48,6 +49,13 @@ screen_differs_from() { [ "$(capture)" != "$1" ]; }
 # looks_like CAPTURE_FILE: the screen shows what the file shows, cell by cell as a person sees
 # it (a colour that a cell does not show, such as a blank's ink, may differ).
 looks_like() { capture >"$scratch/now" && grid diff "$scratch/now" "$1" >/dev/null; }
+# settled: two captures 50 ms apart are the same, so the screen has stopped changing.
+settled() {
+  local before
+  before=$(capture)
+  sleep 0.05
+  [ "$(capture)" = "$before" ]
+}
 # text_at ROW COL LEN: the characters shown there (rows and columns from 1).
 text_at() { capture | grid /dev/stdin text "$@"; }
 text_is() { [ "$(text_at "$2" "$3" "${#1}")" = "$1" ]; }
@@ -58,12 +66,13 @@ wait_for_text_at() {
 }
 
 # Starts the server with an interactive shell in `dir` (the shipped pack unless given) and
-# records the tty's modes for the check after velra has ended.
+# records the tty's modes for the check after velra has ended. The pane has 24-bit colour
+# unless e2e_colorterm says otherwise.
 start_shell() {
   local dir=${1:-$pack}
-  t -f /dev/null new-session -d -s "$session" -x 80 -y 25 -c "$dir" \
-    -e LANG=C.UTF-8 -e COLORTERM=truecolor -e PS1='$ ' -e HISTFILE=/dev/null \
-    "bash --norc --noprofile -i"
+  local -a env=(-e LANG=C.UTF-8 -e COLORTERM="${e2e_colorterm-truecolor}" -e HISTFILE=/dev/null)
+  t -f /dev/null new-session -d -s "$session" -x "${e2e_columns:-80}" -y "${e2e_rows:-25}" \
+    -c "$dir" "${env[@]}" "bash --norc --noprofile -i"
   t set-option -t "$session" remain-on-exit on
   t send-keys -t "$session" "stty -g > '$scratch/modes.before'; clear; echo shell-ready" Enter
   wait_until 10 test -s "$scratch/modes.before" || fail "the shell did not start"
@@ -71,9 +80,11 @@ start_shell() {
 }
 
 # Runs velra in the foreground of the shell and waits for the menu (its help tag shows once
-# the intro is over). The shell prints velra's exit status after it.
+# the intro is over). The shell prints velra's exit status after it. e2e_term, if set, is the
+# TERM velra runs with.
 run_velra() {
-  t send-keys -t "$session" "clear; $velra; echo velra-exit=\$?" Enter
+  local term=${e2e_term:+TERM=$e2e_term }
+  t send-keys -t "$session" "clear; $term$velra; echo velra-exit=\$?" Enter
   wait_for_text "[f1/help]" 20
   wait_until 10 pane_is alternate_on 1 || fail "velra is not on the alternate screen"
 }
@@ -149,7 +160,7 @@ expect_terminal_restored() {
 }
 
 # burst DIR UNTIL_TEXT [HOLD_MS] [DEADLINE_S]: captures the screen into DIR/NNNN as fast as tmux
-# answers until UNTIL_TEXT has been on screen for HOLD_MS (500 unless given), so that an effect
+# answers until UNTIL_TEXT shows HOLD_MS (500 unless given) after it first showed, so that an effect
 # can be read frame by frame afterwards; DIR.times has the time of each capture in ms. Fails if the text never comes within the deadline.
 burst() {
   local dir=$1 marker=$2 hold_ms=${3:-500} deadline=$(($(now_ms) + ${4:-10} * 1000)) n=0 seen_ms=""
