@@ -24,22 +24,6 @@ void fail(const char* what, int row = -1, int column = -1) {
   std::abort();
 }
 
-char32_t code_point_of(std::uint8_t code, bool utf8) {
-  if (!utf8) return static_cast<unsigned char>(cp437_to_ascii(code));
-  const std::string_view bytes = cp437_to_utf8(code);
-  const auto b = [&](std::size_t i) {
-    return static_cast<char32_t>(static_cast<unsigned char>(bytes[i]));
-  };
-  switch (bytes.size()) {
-    case 1:
-      return b(0);
-    case 2:
-      return (b(0) & 0x1f) << 6 | (b(1) & 0x3f);
-    default:
-      return (b(0) & 0x0f) << 12 | (b(1) & 0x3f) << 6 | (b(2) & 0x3f);
-  }
-}
-
 void check_shows(const testing::TerminalModel& model, const TermScreen& screen,
                  const EncoderOptions& options) {
   if (model.control_bytes() != 0) fail("a control byte reached the terminal");
@@ -48,7 +32,7 @@ void check_shows(const testing::TerminalModel& model, const TermScreen& screen,
     for (int column = 0; column < screen.columns; ++column) {
       const TermCell& want = screen.at(row, column);
       const testing::ModelCell& got = model.at(row, column);
-      if (got.ch != code_point_of(want.glyph, options.utf8)) fail("glyph", row, column);
+      if (got.ch != testing::code_point_of(want.glyph, options.utf8)) fail("glyph", row, column);
       // Colours are exact only in 24-bit colour; the other depths round on purpose.
       if (options.depth != ColourDepth::direct_24) continue;
       if (want.glyph != 0x20 && !(got.fg == want.fg)) fail("foreground", row, column);

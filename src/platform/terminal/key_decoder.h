@@ -53,7 +53,6 @@ class KeyDecoder {
   bool in_string_ = false;  // inside an OSC/DCS/APC reply, swallowed up to its end
   // The rest of a sequence cut off at max_sequence_bytes, swallowed to its final byte.
   enum class Overlong { none, csi_parameters, csi_intermediates, ss3 } overlong_ = Overlong::none;
-  bool string_saw_escape_ = false;  // the string's last byte was ESC (start of ESC \)
   std::deque<KeyEvent> events_;
 };
 

@@ -14,21 +14,6 @@ namespace {
 
 using testing::TerminalModel;
 
-char32_t code_point_of(std::uint8_t code) {
-  const std::string_view utf8 = cp437_to_utf8(code);
-  const auto b = [&](std::size_t i) {
-    return static_cast<char32_t>(static_cast<unsigned char>(utf8[i]));
-  };
-  switch (utf8.size()) {
-    case 1:
-      return b(0);
-    case 2:
-      return (b(0) & 0x1f) << 6 | (b(1) & 0x3f);
-    default:
-      return (b(0) & 0x0f) << 12 | (b(1) & 0x3f) << 6 | (b(2) & 0x3f);
-  }
-}
-
 // Every cell of the model looks like the screen's: same glyph, and the colours that show.
 void expect_model_shows(const TerminalModel& model, const TermScreen& screen) {
   int mismatches = 0;
@@ -36,7 +21,7 @@ void expect_model_shows(const TerminalModel& model, const TermScreen& screen) {
     for (int column = 0; column < screen.columns; ++column) {
       const TermCell& want = screen.at(row, column);
       const testing::ModelCell& got = model.at(row, column);
-      const bool glyph_ok = got.ch == code_point_of(want.glyph);
+      const bool glyph_ok = got.ch == testing::code_point_of(want.glyph);
       const bool fg_ok = want.glyph == 0x20 || got.fg == want.fg;
       const bool bg_ok = want.glyph == 0xdb || got.bg == want.bg;
       if (!(glyph_ok && fg_ok && bg_ok) && ++mismatches <= 5) {

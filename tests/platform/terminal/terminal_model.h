@@ -7,9 +7,27 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/terminal/cp437_glyphs.h"
 #include "platform/terminal/terminal_colour.h"
 
 namespace velra::terminal::testing {
+
+// The code point a terminal shows for a CP437 code, as the encoder sends it.
+inline char32_t code_point_of(std::uint8_t code, bool utf8 = true) {
+  if (!utf8) return static_cast<unsigned char>(cp437_to_ascii(code));
+  const std::string_view bytes = cp437_to_utf8(code);
+  const auto b = [&](std::size_t i) {
+    return static_cast<char32_t>(static_cast<unsigned char>(bytes[i]));
+  };
+  switch (bytes.size()) {
+    case 1:
+      return b(0);
+    case 2:
+      return (b(0) & 0x1f) << 6 | (b(1) & 0x3f);
+    default:
+      return (b(0) & 0x0f) << 12 | (b(1) & 0x3f) << 6 | (b(2) & 0x3f);
+  }
+}
 
 struct ModelCell {
   char32_t ch = U' ';
