@@ -15,7 +15,6 @@ namespace velra {
 namespace {
 
 constexpr int list_column = 13;
-constexpr int list_first_screen_row = 9;  // list row r is screen row r + 8
 constexpr int thumb_column = 71;
 constexpr int author_row = 22;
 constexpr std::uint8_t thumb_glyph = 219;
