@@ -154,9 +154,10 @@ bool run(const Depth& depth) {
 }  // namespace
 
 int main() {
-  std::printf("Whole fades through the terminal front end on an 80x25 pseudo-terminal; goal: "
-              "within 10%% of 64/70 s = %.1f ms\n",
-              retraces_us / 1000);
+  std::printf(
+      "Whole fades through the terminal front end on an 80x25 pseudo-terminal; goal: "
+      "within 10%% of 64/70 s = %.1f ms\n",
+      retraces_us / 1000);
   const Depth depths[] = {{"24-bit", "xterm-256color", "truecolor"},
                           {"256", "xterm-256color", nullptr},
                           {"16", "xterm", nullptr}};

@@ -32,12 +32,21 @@ int main(int argc, char** argv) {
   }
   using velra::KeyPress;
   namespace scan = velra::scan_code;
-  const std::map<std::string, KeyPress> named = {
-      {"up", {0, scan::up}},     {"down", {0, scan::down}},  {"left", {0, scan::left}},
-      {"right", {0, scan::right}}, {"home", {0, scan::home}}, {"end", {0, scan::end}},
-      {"pgup", {0, scan::page_up}}, {"pgdn", {0, scan::page_down}}, {"f1", {0, scan::f1}},
-      {"f2", {0, scan::f2}},     {"f5", {0, scan::f5}},      {"enter", {13, 0}},
-      {"esc", {27, 0}},          {"tab", {9, 0}},            {"space", {32, 0}}};
+  const std::map<std::string, KeyPress> named = {{"up", {0, scan::up}},
+                                                 {"down", {0, scan::down}},
+                                                 {"left", {0, scan::left}},
+                                                 {"right", {0, scan::right}},
+                                                 {"home", {0, scan::home}},
+                                                 {"end", {0, scan::end}},
+                                                 {"pgup", {0, scan::page_up}},
+                                                 {"pgdn", {0, scan::page_down}},
+                                                 {"f1", {0, scan::f1}},
+                                                 {"f2", {0, scan::f2}},
+                                                 {"f5", {0, scan::f5}},
+                                                 {"enter", {13, 0}},
+                                                 {"esc", {27, 0}},
+                                                 {"tab", {9, 0}},
+                                                 {"space", {32, 0}}};
 
   auto impl = std::make_unique<velra::FrontEnd::Impl>();
   for (int i = 3; i < argc; ++i) {

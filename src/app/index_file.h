@@ -21,8 +21,8 @@ struct IndexTable {
 inline constexpr const char* index_file_name = "velra01.ndx";
 
 struct IndexLoadResult {
-  int error = 0;            // 0, or the DOS error number
-  const char* place = "";   // what failed, for the run-time error message
+  int error = 0;           // 0, or the DOS error number
+  const char* place = "";  // what failed, for the run-time error message
 };
 
 // Reads entries until the end of the data; a last group of one or two lines is still an

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "art/pictures.h"
 #include "core/run_time_error.h"
 #include "core/short_string.h"
-#include "art/pictures.h"
 #include "screen/page_slider.h"
 #include "screen/palette_fader.h"
 #include "screen/screen_decoder.h"
@@ -24,14 +24,18 @@ std::string_view blanks(std::size_t n) {
   return std::string_view(spaces).substr(0, n);
 }
 
-int selected(const Program& program) { return program.menu.top + program.menu.row; }
+int selected(const Program& program) {
+  return program.menu.top + program.menu.row;
+}
 
 const String255& selected_title(const Program& program) {
   return program.index.titles[static_cast<std::size_t>(selected(program))];
 }
 
 // An empty index has no thumb: its row would divide by the entry count.
-bool has_thumb(const Program& program) { return program.index.count > 0; }
+bool has_thumb(const Program& program) {
+  return program.index.count > 0;
+}
 
 void unhighlight(Program& program) {
   Console& console = program.console;
@@ -99,7 +103,7 @@ void view_selected(Program& program) {
   if (is_endless_or_blocking(program.data_path.c_str())) {
     console.run_time_error(dos_error::access_denied, "opening the data file " + program.data_path);
   }
-  ViewerContext context{console,      program.random, program.lines,         program.pipe,
+  ViewerContext context{console,        program.random, program.lines,         program.pipe,
                         program.scheme, program.file,   program.saved_palette, program.data_path};
   view_article(context, program.index.keys[static_cast<std::size_t>(selected(program))].view());
   // Back from the viewer the menu is redrawn with the palette as it is: no fade.

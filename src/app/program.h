@@ -32,11 +32,11 @@ struct Program {
   RandomGenerator random;
   IndexTable index;
   MenuState menu;
-  DosTextFile file;  // the one reader, reused for the index and every article
+  DosTextFile file;     // the one reader, reused for the index and every article
   Dac saved_palette{};  // the fade-in target
-  LineStore lines;       // obtained once at start-up
-  PipeState pipe;        // pipe colours, carried from the last article to the credits
-  int scheme = 0;        // auto-colour scheme; the viewer sets 1 on entry
+  LineStore lines;      // obtained once at start-up
+  PipeState pipe;       // pipe colours, carried from the last article to the credits
+  int scheme = 0;       // auto-colour scheme; the viewer sets 1 on entry
   // The folder the pack files are read from: the current directory for velra.
   std::string directory = ".";
 

@@ -1,8 +1,8 @@
 #include <string>
 
+#include "app/exit_sequence.h"
 #include "app/main_menu.h"
 #include "app/program.h"
-#include "app/exit_sequence.h"
 #include "art/pictures.h"
 #include "core/run_time_error.h"
 #include "screen/page_slider.h"

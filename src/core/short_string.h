@@ -31,7 +31,9 @@ class ShortString {
   constexpr bool empty() const { return length_ == 0; }
   // 0-based; the text formats count from 1, callers subtract.
   constexpr char operator[](std::size_t i) const { return bytes_[i]; }
-  constexpr unsigned char byte(std::size_t i) const { return static_cast<unsigned char>(bytes_[i]); }
+  constexpr unsigned char byte(std::size_t i) const {
+    return static_cast<unsigned char>(bytes_[i]);
+  }
 
   template <std::size_t Other>
   constexpr bool operator==(const ShortString<Other>& other) const {

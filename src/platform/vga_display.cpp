@@ -6,7 +6,9 @@ namespace velra {
 
 namespace {
 
-constexpr std::uint8_t mask6(int value) { return static_cast<std::uint8_t>(value & 0x3f); }
+constexpr std::uint8_t mask6(int value) {
+  return static_cast<std::uint8_t>(value & 0x3f);
+}
 
 // EGA colour k: bits 0-2 give blue, green, red at 2/3, bits 3-5 add them at 1/3.
 DacEntry ega_colour(int k) {
@@ -26,7 +28,8 @@ Dac default_text_dac() {
 
 Dac default_graphics_dac() {
   Dac dac{};
-  constexpr std::array<std::uint8_t, 16> cga = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+  constexpr std::array<std::uint8_t, 16> cga = {0,  1,  2,  3,  4,  5,  20, 7,
+                                                56, 57, 58, 59, 60, 61, 62, 63};
   const Dac ega = default_text_dac();
   for (std::size_t i = 0; i < 16; ++i) dac[i] = ega[cga[i]];
   constexpr std::array<std::uint8_t, 16> greys = {0,  5,  8,  11, 14, 17, 20, 24,
@@ -34,9 +37,9 @@ Dac default_graphics_dac() {
   for (std::size_t i = 0; i < 16; ++i) dac[16 + i] = DacEntry{greys[i], greys[i], greys[i]};
   // Nine hue wheels of 24: three brightnesses, each at three saturations.
   constexpr std::uint8_t levels[9][5] = {
-      {0, 16, 31, 47, 63},  {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
-      {0, 7, 14, 21, 28},   {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
-      {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
+      {0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
+      {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+      {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
   // Positions into a level row for red, green, blue around the wheel.
   constexpr std::uint8_t wheel[24][3] = {
       {0, 0, 4}, {1, 0, 4}, {2, 0, 4}, {3, 0, 4}, {4, 0, 4}, {4, 0, 3}, {4, 0, 2}, {4, 0, 1},

@@ -21,7 +21,10 @@ TEST(IndexFile, ThreeLinesMakeAnEntryAndAShortLastGroupStillCounts) {
       {"two lines left over", "a\r\nt\r\nk\r\nb\r\nu", 2, "b", "u", ""},
       {"a single line", "solo", 1, "solo", "", ""},
       {"empty file", "", 0, "", "", ""},
-      {"byte 26 ends the index", "a\r\nt\r\nk\r\n\x1a" "b\r\nu\r\nl\r\n", 1, "a", "t", "k"},
+      {"byte 26 ends the index",
+       "a\r\nt\r\nk\r\n\x1a"
+       "b\r\nu\r\nl\r\n",
+       1, "a", "t", "k"},
   };
   testing::TempDir dir;
   DosTextFile file;
@@ -41,7 +44,8 @@ TEST(IndexFile, ThreeLinesMakeAnEntryAndAShortLastGroupStillCounts) {
 
 TEST(IndexFile, MoreThanFiftyEntriesKeepsTheFirstFifty) {
   testing::TempDir dir;
-  const std::string path = dir.write("velra01.ndx", testing::index_bytes(testing::numbered_entries(70)));
+  const std::string path =
+      dir.write("velra01.ndx", testing::index_bytes(testing::numbered_entries(70)));
   DosTextFile file;
   IndexTable table;
   ASSERT_EQ(load_index(file, path.c_str(), table).error, 0);

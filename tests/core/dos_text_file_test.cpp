@@ -47,7 +47,8 @@ TEST(DosTextFile, SplitsLinesTheDosWay) {
       {"byte 26 after a line end leaves nothing", "one\r\n\x1a", {"one"}},
       {"empty file has no lines", "", {}},
       {"empty lines count", "\r\n\r\nx\r\n", {"", "", "x"}},
-      {"long line is cut to 255, rest skipped", long_line + "\r\nnext\r\n",
+      {"long line is cut to 255, rest skipped",
+       long_line + "\r\nnext\r\n",
        {std::string(255, 'q'), "next"}},
       {"NUL bytes are text", std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}},
   };

@@ -16,8 +16,7 @@ TEST(Console, TextColourRulesPinBitSevenAndKeepTheBackground) {
       {0x1f, 194, 0x92},  // the background bits 4-6 survive
       {0x9f, 5, 0x15},    // 0-15 clear bit 7
       {0x70, 16, 0xf0},   // 16 keeps only bit 7
-      {0x07, 255, 0x8f},
-      {0xff, 0, 0x70},
+      {0x07, 255, 0x8f}, {0xff, 0, 0x70},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << int(c.start) << " with " << int(c.colour));
@@ -25,7 +24,8 @@ TEST(Console, TextColourRulesPinBitSevenAndKeepTheBackground) {
     machine.console.set_text_color(0);
     machine.console.set_text_background(0);
     // Reach the start attribute through the public operations only.
-    machine.console.set_text_color(static_cast<std::uint8_t>((c.start & 0x0f) | (c.start & 0x80 ? 16 : 0)));
+    machine.console.set_text_color(
+        static_cast<std::uint8_t>((c.start & 0x0f) | (c.start & 0x80 ? 16 : 0)));
     machine.console.set_text_background(static_cast<std::uint8_t>((c.start >> 4) & 7));
     ASSERT_EQ(machine.console.text_attr(), c.start);
     machine.console.set_text_color(c.colour);

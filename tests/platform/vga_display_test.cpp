@@ -11,8 +11,8 @@ TEST(VgaDisplay, TextModeColoursComeFromTheDefaultAttributePalette) {
     int colour;
     DacEntry rgb;
   };
-  const Case cases[] = {{0, {0, 0, 0}},    {1, {0, 0, 42}},   {4, {42, 0, 0}},
-                        {6, {42, 21, 0}},  {7, {42, 42, 42}}, {8, {21, 21, 21}},
+  const Case cases[] = {{0, {0, 0, 0}},    {1, {0, 0, 42}},    {4, {42, 0, 0}},
+                        {6, {42, 21, 0}},  {7, {42, 42, 42}},  {8, {21, 21, 21}},
                         {9, {21, 21, 63}}, {14, {63, 63, 21}}, {15, {63, 63, 63}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.colour);

@@ -26,8 +26,8 @@ inline std::string index_bytes(const std::vector<PackEntry>& entries) {
 inline std::vector<PackEntry> numbered_entries(int count) {
   std::vector<PackEntry> entries;
   for (int i = 1; i <= count; ++i) {
-    entries.push_back({"author" + std::to_string(i), "title " + std::to_string(i),
-                       "key" + std::to_string(i)});
+    entries.push_back(
+        {"author" + std::to_string(i), "title " + std::to_string(i), "key" + std::to_string(i)});
   }
   return entries;
 }

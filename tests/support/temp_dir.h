@@ -1,12 +1,12 @@
 // A scratch folder for a test's files, removed when the test ends.
 #pragma once
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
-
-#include <unistd.h>
 
 namespace velra::testing {
 

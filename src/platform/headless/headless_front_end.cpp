@@ -40,7 +40,9 @@ void FrontEnd::Impl::show(const VgaDisplay& display) {
   frames.push_back(std::move(frame));
 }
 
-std::uint64_t FrontEnd::now_us() { return impl_->clock_us; }
+std::uint64_t FrontEnd::now_us() {
+  return impl_->clock_us;
+}
 
 void FrontEnd::wait_until_us(std::uint64_t deadline_us, const VgaDisplay& display) {
   impl_->arrive_due_keys();
@@ -70,16 +72,22 @@ KeyPress FrontEnd::read_key(const VgaDisplay& display) {
   return key;
 }
 
-bool FrontEnd::break_requested() { return impl_->break_flag; }
+bool FrontEnd::break_requested() {
+  return impl_->break_flag;
+}
 
 void FrontEnd::discard_keys() {
   impl_->typed.clear();
   impl_->break_flag = false;
 }
 
-void FrontEnd::beep() { ++impl_->beeps; }
+void FrontEnd::beep() {
+  ++impl_->beeps;
+}
 
-TimeOfDay FrontEnd::time_of_day() { return impl_->time_of_day; }
+TimeOfDay FrontEnd::time_of_day() {
+  return impl_->time_of_day;
+}
 
 void FrontEnd::end_program(int exit_code, const VgaDisplay&, std::string_view message) {
   // Nothing is shown here: a frame is what a person saw while the program waited.
