@@ -188,9 +188,12 @@ std::string encode_body(const TermScreen* shown, const TermScreen& next,
   append_number(out, region_top + 1);
   out += ';';
   append_number(out, region_bottom + 1);
-  out += "r\x1b[";
+  // Lines deleted or inserted at the region's top, not SU/SD: the Linux console lacks those.
+  out += 'r';
+  append_cup(out, region_top, 0);
+  out += "\x1b[";
   if (amount > 1) append_number(out, amount);
-  out += scroll->shift > 0 ? 'S' : 'T';
+  out += scroll->shift > 0 ? 'M' : 'L';
   out += "\x1b[r";  // the whole screen again; this also homes the cursor
   writer.forget_cursor();
   write_changes(moved, known, next, writer);

@@ -189,11 +189,17 @@ class TerminalModel {
       case 'G':
         column_ = std::min(std::max(v[0], 1) - 1, columns_ - 1);
         break;
-      case 'S':
-        scroll(std::max(v[0], 1));
-        break;
-      case 'T':
-        scroll(-std::max(v[0], 1));
+      // Scrolling by deleting or inserting lines at the cursor's row: the Linux console has
+      // no SU/SD (CSI S, CSI T), so they are left out here and count as unknown.
+      case 'M':
+      case 'L':
+        if (row_ >= top_ && row_ <= bottom_) {
+          const int saved_top = top_;
+          top_ = row_;
+          scroll(final == 'M' ? std::max(v[0], 1) : -std::max(v[0], 1));
+          top_ = saved_top;
+        }
+        column_ = 0;
         break;
       case 'J':
         for (auto& c : cells_) c = ModelCell{U' ', fg_, bg_};
