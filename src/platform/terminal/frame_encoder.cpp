@@ -220,6 +220,9 @@ void append_colour(std::string& out, Rgb colour, bool foreground, ColourDepth de
       break;
   }
   const std::uint8_t ansi = vga_to_ansi(nearest_vga_colour(colour));
+  // The Linux console shows 90-97 as bold, which then brightens every 30-37 after it: a normal
+  // foreground turns the bold off first.
+  if (foreground && (ansi & 8) == 0) out += "22;";
   const int base = (ansi & 8) ? (foreground ? 90 : 100) : (foreground ? 30 : 40);
   append_number(out, base + (ansi & 7));
 }
