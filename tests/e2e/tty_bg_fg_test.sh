@@ -19,3 +19,15 @@ wait_for_text "[f2/notes]"
 t send-keys -t velra Down
 wait_for_text "by Bo Writer"
 pass "fg after bg: screen back, keys work"
+# A stop sent from outside while in the background is acted on there, not saved up for fg.
+t send-keys -t velra C-z
+wait_until '[ "$(ps -o stat= -p "$pid" | cut -c1)" = T ]' "velra stopped again"
+t send-keys -t velra "bg" Enter
+wait_until '[ "$(ps -o stat= -p "$pid" | cut -c1)" != T ]' "velra running in the background again"
+kill -TSTP "$pid"
+wait_until '[ "$(ps -o stat= -p "$pid" | cut -c1)" = T ]' "velra stopped by kill -TSTP in the background"
+t send-keys -t velra "fg" Enter
+wait_until '[ "$(t display -p -t velra "#{alternate_on}")" = 1 ]' "the alternate screen after the last fg"
+t send-keys -t velra Up
+wait_for_text "by Ann Author"
+pass "kill -TSTP in the background: stopped there; fg brings it back"
