@@ -188,9 +188,12 @@ std::string encode_body(const TermScreen* shown, const TermScreen& next,
   append_number(out, region_top + 1);
   out += ';';
   append_number(out, region_bottom + 1);
-  out += "r\x1b[";
+  // Lines deleted or inserted at the region's top, not SU/SD: the Linux console lacks those.
+  out += 'r';
+  append_cup(out, region_top, 0);
+  out += "\x1b[";
   if (amount > 1) append_number(out, amount);
-  out += scroll->shift > 0 ? 'S' : 'T';
+  out += scroll->shift > 0 ? 'M' : 'L';
   out += "\x1b[r";  // the whole screen again; this also homes the cursor
   writer.forget_cursor();
   write_changes(moved, known, next, writer);
@@ -217,6 +220,9 @@ void append_colour(std::string& out, Rgb colour, bool foreground, ColourDepth de
       break;
   }
   const std::uint8_t ansi = vga_to_ansi(nearest_vga_colour(colour));
+  // The Linux console shows 90-97 as bold, which then brightens every 30-37 after it: a normal
+  // foreground turns the bold off first.
+  if (foreground && (ansi & 8) == 0) out += "22;";
   const int base = (ansi & 8) ? (foreground ? 90 : 100) : (foreground ? 30 : 40);
   append_number(out, base + (ansi & 7));
 }

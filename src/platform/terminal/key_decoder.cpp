@@ -390,6 +390,11 @@ std::size_t KeyDecoder::decode_escape(std::string_view bytes) {
     if (const auto key = alt_key(second)) emit(*key);
     return 2;
   }
+  // The Linux console's keymap sends Shift-Tab as Meta-Tab.
+  if (second == 0x09) {
+    emit({0, 0x0f});
+    return 2;
+  }
   // ESC ESC, or ESC and a control byte: Esc, then the second byte starts afresh.
   emit({27, 0x01});
   return 1;

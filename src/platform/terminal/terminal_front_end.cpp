@@ -165,10 +165,19 @@ void FrontEnd::Impl::pump(const VgaDisplay& display, std::uint64_t deadline_us, 
     }
     std::array<pollfd, 2> fds = {{{input_fd, POLLIN, 0}, {wake_read_fd, POLLIN, 0}}};
     const int timeout_ms = static_cast<int>((wait_us + 999) / 1000);
-    const int ready = ::poll(fds.data(), in_background ? 1 : 2, timeout_ms);
-    if (in_background) fds[0].revents = 0;  // input belongs to the foreground job
+    // In the background the input belongs to the foreground job: only the wakes are watched,
+    // so fg (SIGCONT) is seen and the tty taken back.
+    const int ready =
+        in_background ? ::poll(&fds[1], 1, timeout_ms) : ::poll(fds.data(), 2, timeout_ms);
     if (ready < 0 && errno != EINTR) std::_Exit(129);
     if (fds[1].revents & POLLIN) handle_wakes(display);
+    // The shell's fg sends no SIGCONT to a job that is already running, so being in front
+    // again is only seen by asking.
+    if (in_background && ::tcgetpgrp(input_fd) == ::getpgrp()) {
+      in_background = false;
+      take_back();
+      if (presented) present(display);
+    }
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
       std::array<char, 4096> bytes{};
       const ssize_t n = ::read(input_fd, bytes.data(), bytes.size());

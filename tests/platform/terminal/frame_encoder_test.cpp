@@ -121,9 +121,9 @@ TEST(FrameEncoder, OneRowScrollOfTheViewerIsSentAsAScroll) {
     const char* name;
     int first_line;
     const char* scroll;
-  } cases[] = {{"down one line", 2, "\x1b[2;22r\x1b[S"},
-               {"down three lines", 4, "\x1b[2;22r\x1b[3S"},
-               {"up one line", 0, "\x1b[2;22r\x1b[T"}};
+  } cases[] = {{"down one line", 2, "\x1b[2;22r\x1b[2H\x1b[M"},
+               {"down three lines", 4, "\x1b[2;22r\x1b[2H\x1b[3M"},
+               {"up one line", 0, "\x1b[2;22r\x1b[2H\x1b[L"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TerminalModel scrolled = model;

@@ -100,6 +100,7 @@ TEST(KeyDecoder, EveryTerminalsBytesForOurKeysGiveTheDosCodes) {
       {"F11", "\x1b[23~", scan(0x85)},
       {"F12", "\x1b[24~", scan(0x86)},
       {"Alt-x", "\x1bx", scan(0x2d)},
+      {"Linux console Shift-Tab", "\x1b\t", scan(0x0f)},
       {"kitty Esc", "\x1b[27u", key(27, 0x01)},
       {"Ctrl-C", "\x03", {KeyEventKind::ctrl_break, {3, 0x2e}}},
       {"Ctrl-Z", "\x1a", {KeyEventKind::suspend, {0x1a, 0x2c}}},

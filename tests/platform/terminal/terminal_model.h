@@ -115,6 +115,11 @@ class TerminalModel {
       if (p == 0) {
         fg_ = Rgb{0xaa, 0xaa, 0xaa};
         bg_ = Rgb{};
+        bright_ = false;
+        fg_16_ = -1;
+      } else if (p == 22) {
+        bright_ = false;
+        if (fg_16_ >= 0) fg_ = sgr_16(fg_16_);
       } else if ((p == 38 || p == 48) && k + 1 < v.size()) {
         Rgb colour;
         if (v[k + 1] == 2 && k + 4 < v.size()) {
@@ -129,10 +134,16 @@ class TerminalModel {
           return;
         }
         (p == 38 ? fg_ : bg_) = colour;
+        if (p == 38) fg_16_ = -1;
       } else if (p >= 30 && p <= 37) {
-        fg_ = sgr_16(p - 30);
+        // The Linux console's way: a bright foreground (90-97) is normal colour plus bold,
+        // and the bold stays on for the 30-37 that follow until 22 or 0.
+        fg_16_ = p - 30;
+        fg_ = sgr_16(fg_16_ + (bright_ ? 8 : 0));
       } else if (p >= 90 && p <= 97) {
-        fg_ = sgr_16(p - 90 + 8);
+        bright_ = true;
+        fg_16_ = p - 90;
+        fg_ = sgr_16(fg_16_ + 8);
       } else if (p >= 40 && p <= 47) {
         bg_ = sgr_16(p - 40);
       } else if (p >= 100 && p <= 107) {
@@ -189,11 +200,17 @@ class TerminalModel {
       case 'G':
         column_ = std::min(std::max(v[0], 1) - 1, columns_ - 1);
         break;
-      case 'S':
-        scroll(std::max(v[0], 1));
-        break;
-      case 'T':
-        scroll(-std::max(v[0], 1));
+      // Scrolling by deleting or inserting lines at the cursor's row: the Linux console has
+      // no SU/SD (CSI S, CSI T), so they are left out here and count as unknown.
+      case 'M':
+      case 'L':
+        if (row_ >= top_ && row_ <= bottom_) {
+          const int saved_top = top_;
+          top_ = row_;
+          scroll(final == 'M' ? std::max(v[0], 1) : -std::max(v[0], 1));
+          top_ = saved_top;
+        }
+        column_ = 0;
         break;
       case 'J':
         for (auto& c : cells_) c = ModelCell{U' ', fg_, bg_};
@@ -217,6 +234,8 @@ class TerminalModel {
   int top_ = 0;
   int bottom_ = rows_ - 1;
   Rgb fg_{0xaa, 0xaa, 0xaa};
+  bool bright_ = false;
+  int fg_16_ = -1;  // the 30-37 colour last set, -1 when set otherwise
   Rgb bg_{};
   bool cursor_visible_ = true;
   int control_bytes_ = 0;
