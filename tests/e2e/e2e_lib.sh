@@ -59,8 +59,15 @@ row_part() {
 }
 screen_colours() { t capture-pane -p -e -N -t velra; }
 row_text() { screen | sed -n "${1}p"; }
-# cell ROW COLUMN: "char fg bg" from the coloured capture.
-cell() { screen_colours | python3 "$HERE/screen_grid.py" "$1" "$2"; }
+# cell ROW COLUMN: "char fg bg" as seen in the coloured capture, colours as "r,g,b".
+cell() {
+  local capture grid="$HERE/lib/e2e_grid.py"
+  capture=$(mktemp)
+  screen_colours >"$capture"
+  echo "$(python3 "$grid" "$capture" text "$1" "$2" 1)" \
+    "$(python3 "$grid" "$capture" fg "$1" "$2")" "$(python3 "$grid" "$capture" bg "$1" "$2")"
+  rm -f "$capture"
+}
 
 # Polls until the shell test in $1 succeeds, or fails with $2 after the deadline.
 wait_until() {

@@ -21,11 +21,11 @@ pass "titles on rows 9-19 from column 13"
 # tmux-256color without COLORTERM: 256 colours. Green 00AA00 is 34, light green 55FF55 is 83,
 # yellow FFFF55 is 227.
 read -r ch fg bg <<<"$(cell 9 13)"
-[ "$ch $fg $bg" = "W 5;34 5;83" ] || fail "highlighted first title green on light green: got '$ch $fg $bg'"
+[ "$ch $fg $bg" = "W 0,175,0 95,255,95" ] || fail "highlighted first title green on light green: got '$ch $fg $bg'"
 pass "highlight in green on light green"
 
 read -r ch fg bg <<<"$(cell 11 71)"
-[ "$ch $fg" = "█ 5;227" ] || fail "thumb at column 71 row 11 in yellow: got '$ch $fg'"
+[ "$ch $fg" = "█ 255,255,95" ] || fail "thumb at column 71 row 11 in yellow: got '$ch $fg'"
 pass "thumb"
 
 author="by Ann Author"

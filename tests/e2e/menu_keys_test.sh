@@ -6,7 +6,7 @@ wait_for_text "by Ann Author"
 t send-keys -t velra Down
 wait_for_text "by Bo Writer"
 read -r ch fg bg <<<"$(cell 10 13)"
-[ "$bg" = "5;83" ] || fail "Down: second row highlighted (bg $bg)"
+[ "$bg" = "95,255,95" ] || fail "Down: second row highlighted (bg $bg)"
 t send-keys -t velra Up
 wait_for_text "by Ann Author"
 pass "Down and Up move the highlight"
@@ -17,7 +17,7 @@ wait_for_text "by Lu Column"
 [ "$(row_part 9 13 42)" = "Colours of the night" ] || fail "list scrolled by one"
 [ "$(row_part 19 13 42)" = "Small programs" ] || fail "entry 12 on the last row"
 read -r ch fg bg <<<"$(cell 19 13)"
-[ "$bg" = "5;83" ] || fail "the last row holds the highlight"
+[ "$bg" = "95,255,95" ] || fail "the last row holds the highlight"
 pass "scrolling past row 11"
 
 t send-keys -t velra Escape
