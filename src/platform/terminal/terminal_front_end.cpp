@@ -127,8 +127,9 @@ void FrontEnd::Impl::take_events(const VgaDisplay& display) {
   while (const auto event = decoder.next()) {
     switch (event->kind) {
       case terminal::KeyEventKind::key:
-        // Dropped when 15 keys already wait, as the PC's keyboard buffer did.
-        (void)keys.push(event->key);
+        // While the notice shows, the program's screen is hidden: a key would act unseen.
+        // Dropped too when 15 keys already wait, as the PC's keyboard buffer did.
+        if (terminal::screen_fits(columns, rows)) (void)keys.push(event->key);
         break;
       case terminal::KeyEventKind::ctrl_break: {
         break_flag = true;
