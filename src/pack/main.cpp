@@ -1,4 +1,4 @@
-// Temporary driver until the program's own entry point lands.
+// The build and unpack commands alone, for the build, until the velra-pack program lands.
 #include <iostream>
 #include <string>
 #include <vector>
