@@ -3,19 +3,54 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "core/version.h"
 #include "pack/command_arguments.h"
 #include "pack/exit_codes.h"
 #include "pack/pack_check.h"
+#include "pack/source_commands.h"
 
 namespace velra::pack {
 
 namespace {
 
+// build and unpack take their arguments as strings.
+template <int (*run)(std::span<const std::string>, std::ostream&, std::ostream&)>
+int with_strings(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+  const std::vector<std::string> strings(args.begin(), args.end());
+  return run(strings, out, err);
+}
+
+const PackCommand build_command = {
+    "build",
+    "SRC OUT",
+    "build a pack's two files from a source folder of UTF-8 articles",
+    "Reads the source folder SRC (an \"order\" file and one NAME.txt per article) and writes\n"
+    "OUT/velra01.ndx and OUT/velra01.dat in code page 437 with CR LF line ends. A character\n"
+    "without a code page 437 form is an error with its file, line and column. The same\n"
+    "source always gives the same bytes.\n"
+    "\n"
+    "Exit codes: 0 built, 1 errors in the source (nothing written), 2 usage.\n",
+    with_strings<run_build>,
+};
+
+const PackCommand unpack_command = {
+    "unpack",
+    "DIR SRC",
+    "turn the pack in DIR into a source folder SRC that build makes back byte for byte",
+    "Reads DIR/velra01.ndx and DIR/velra01.dat and writes the source folder SRC, which must\n"
+    "not exist or be empty: the order file and one UTF-8 NAME.txt per article.\n"
+    "\n"
+    "Exit codes: 0 unpacked, 1 the pack cannot be read or held exactly, 2 usage.\n",
+    with_strings<run_unpack>,
+};
+
 // One line per command, in the order the overall help lists them.
-constexpr std::array<const PackCommand*, 1> commands = {
+constexpr std::array<const PackCommand*, 3> commands = {
     &check_command,
+    &build_command,
+    &unpack_command,
 };
 
 void write_overall_help(std::ostream& out) {
