@@ -40,6 +40,7 @@ int DosTextFile::open(const char* path) {
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fd_ = fd;
   data_ended_ = false;
+  buffer_start_ = 0;
   position_ = filled_ = 0;
   // Reading at once tells a directory (EISDIR) from a file, which DOS refused on open.
   const int error = refill();
@@ -54,10 +55,12 @@ void DosTextFile::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   data_ended_ = true;
+  buffer_start_ = 0;
   position_ = filled_ = 0;
 }
 
 int DosTextFile::refill() {
+  buffer_start_ += filled_;
   position_ = filled_ = 0;
   if (data_ended_ || fd_ < 0) return 0;
   check_call();
