@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "app/exit_sequence.h"
 #include "art/pictures.h"
 #include "picture/art_source.h"
-#include "app/exit_sequence.h"
 #include "picture/logo_drawing.h"
 #include "picture/screen_encoder.h"
 #include "platform/pixel/png_image.h"

@@ -50,8 +50,7 @@ void render_text(std::span<const Cell, visible_cells> cells, const Dac& dac, boo
         std::array<std::uint32_t, cell_width_px> line;
         for (int x = 0; x < 8; ++x) line[x] = (bits >> (7 - x)) & 1 ? fg : bg;
         line[8] = repeat && (bits & 1) ? fg : bg;
-        std::memcpy(cell_at + static_cast<std::size_t>(y) * row_bytes, line.data(),
-                    sizeof(line));
+        std::memcpy(cell_at + static_cast<std::size_t>(y) * row_bytes, line.data(), sizeof(line));
       }
     }
   }

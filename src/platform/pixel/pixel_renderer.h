@@ -23,7 +23,7 @@ namespace velra::pixel {
 
 inline constexpr int cell_width_px = 9;
 inline constexpr int cell_height_px = 16;
-inline constexpr int text_width_px = VgaDisplay::columns * cell_width_px;          // 720
+inline constexpr int text_width_px = VgaDisplay::columns * cell_width_px;         // 720
 inline constexpr int text_height_px = VgaDisplay::visible_rows * cell_height_px;  // 400
 inline constexpr int graphics_width_px = VgaDisplay::width_px * 2;                // 640
 inline constexpr int graphics_height_px = VgaDisplay::height_px * 2;              // 400

@@ -16,8 +16,7 @@ std::vector<std::uint8_t> encode_png(const PixelImage& image) {
   png_alloc_size_t size = 0;
   if (!png_image_write_get_memory_size(header, size, 0, image.rgba.data(), 0, nullptr)) return {};
   std::vector<std::uint8_t> bytes(size);
-  if (!png_image_write_to_memory(&header, bytes.data(), &size, 0, image.rgba.data(), 0,
-                                 nullptr)) {
+  if (!png_image_write_to_memory(&header, bytes.data(), &size, 0, image.rgba.data(), 0, nullptr)) {
     return {};
   }
   bytes.resize(size);
