@@ -127,7 +127,8 @@ void FrontEnd::Impl::take_events(const VgaDisplay& display) {
   while (const auto event = decoder.next()) {
     switch (event->kind) {
       case terminal::KeyEventKind::key:
-        keys.push_back(event->key);
+        // While the notice shows, the program's screen is hidden: a key would act unseen.
+        if (terminal::screen_fits(columns, rows)) keys.push_back(event->key);
         break;
       case terminal::KeyEventKind::ctrl_break: {
         break_flag = true;
