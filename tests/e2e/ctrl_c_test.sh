@@ -4,7 +4,7 @@ start_pane "bash --norc --noprofile"
 t send-keys -t velra "PS1='$ '; $VELRA; echo status=\$?" Enter
 wait_for_text "by Ann Author"
 t send-keys -t velra C-c
-# The last screen stays, and the shell carries on where the console's cursor was, over it.
+# The shell gets its own screen back, with "^C" on a line of its own.
 wait_for_line 'status=[0-9]+'
 all_text | grep -q "^status=255" || fail "Ctrl-C: exit status 255"
 all_text | grep -q "^\^C" || fail "^C written at the console's cursor"
