@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "platform/pixel/pixel_renderer.h"
+#include "platform/window/system_allocations.h"
 
 namespace velra::window {
 namespace {
@@ -14,6 +16,7 @@ namespace {
 class SdlWindowTest : public testing::Test {
  protected:
   void SetUp() override {
+    system_allocations.emplace();
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     std::string error;
@@ -23,6 +26,7 @@ class SdlWindowTest : public testing::Test {
   void TearDown() override {
     window.reset();
     SDL_Quit();
+    system_allocations.reset();
   }
 
   // A screen with every code and attribute somewhere, blinking on.
@@ -37,6 +41,9 @@ class SdlWindowTest : public testing::Test {
     return image;
   }
 
+  // SDL's drivers keep allocations for the process's life; the renderer is leak-checked in
+  // its own tests.
+  std::optional<SystemAllocations> system_allocations;
   std::unique_ptr<SdlWindow> window;
 };
 
