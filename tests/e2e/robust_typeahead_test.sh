@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # 10,000 keys typed ahead in one burst are all handled, none lost, and velra answers after.
-source "$(dirname "$0")/../robust/tmux_harness.sh"
+source "$(dirname "$0")/lib/e2e_tmux.sh"
 
 pack=$(make_pack 20)
 start_shell "$pack"
