@@ -23,8 +23,8 @@ ok "the sequence checks refuse what they must"
 
 # A run of its own: its server and socket file are gone after it, even when it fails.
 for ending in ok "fail on purpose"; do
-  bash -c "source '$e2e_lib/e2e_tmux.sh' '$velra'; start_shell '$fixtures/e2e'; echo \"\$socket_file\" >'$scratch/socket'
-    [ -S \"\$socket_file\" ] || exit 2; [ '$ending' = ok ] || fail 'on purpose'" >/dev/null 2>&1 &&
+  bash -c "source '$e2e_lib/e2e_tmux.sh' '$velra'; start_shell '$fixtures/e2e'; socket_file >'$scratch/socket'
+    [ -S \"\$(socket_file)\" ] || exit 2; [ '$ending' = ok ] || fail 'on purpose'" >/dev/null 2>&1 &&
     status=0 || status=$?
   expected=0
   [ "$ending" = ok ] || expected=1

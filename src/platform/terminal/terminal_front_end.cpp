@@ -127,7 +127,9 @@ void FrontEnd::Impl::take_events(const VgaDisplay& display) {
   while (const auto event = decoder.next()) {
     switch (event->kind) {
       case terminal::KeyEventKind::key:
-        keys.push_back(event->key);
+        // While the notice shows, the program's screen is hidden: a key would act unseen.
+        // Dropped too when 15 keys already wait, as the PC's keyboard buffer did.
+        if (terminal::screen_fits(columns, rows)) (void)keys.push(event->key);
         break;
       case terminal::KeyEventKind::ctrl_break: {
         break_flag = true;
@@ -226,9 +228,7 @@ void FrontEnd::wait_until_us(std::uint64_t deadline_us, const VgaDisplay& displa
 KeyPress FrontEnd::read_key(const VgaDisplay& display) {
   impl_->pump(display, 0, true);
   if (impl_->keys.empty()) return KeyPress{3, 0x2e};  // woken by Ctrl-Break
-  const KeyPress key = impl_->keys.front();
-  impl_->keys.pop_front();
-  return key;
+  return impl_->keys.pop();
 }
 
 bool FrontEnd::break_requested() {

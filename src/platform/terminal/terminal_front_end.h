@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/front_end.h"
+#include "platform/key_buffer.h"
 #include "platform/terminal/frame_encoder.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/terminal_screen.h"
@@ -32,7 +33,7 @@ struct FrontEnd::Impl {
 
   terminal::KeyDecoder decoder;
   std::uint64_t escape_deadline_us = 0;
-  std::deque<KeyPress> keys;
+  KeyBuffer keys;
   bool break_flag = false;
   std::deque<std::uint64_t>
       ctrl_c_us;  // the last Ctrl-C presses, for the way out that always works

@@ -18,7 +18,8 @@ session=s
 scratch=$(mktemp -d)
 # Several people and several ctest jobs run these at once: one server per run, by name.
 socket="velra-e2e-$(basename "$0" .sh)-$$-$RANDOM"
-socket_file=${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket
+# Where tmux keeps the server's socket (a script may give $socket a name of its own).
+socket_file() { echo "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"; }
 export LC_ALL=C.UTF-8
 
 for tool in tmux python3 dash; do
@@ -29,7 +30,7 @@ done
 e2e_cleanup() {
   tmux -L "$socket" kill-server 2>/dev/null || true
   # kill-server leaves the socket file behind.
-  rm -f "$socket_file"
+  rm -f "$(socket_file)"
   rm -rf "$scratch"
 }
 trap e2e_cleanup EXIT
@@ -199,7 +200,7 @@ tty_is_restored() {
 
 # expect_terminal_restored LABEL STATUS [TEXT]: velra has ended with STATUS, the shell's line
 # comes back, and the terminal is as tty_is_restored says. TEXT, if given, must be on the
-# screen then, such as the run-time error. The screen is cleared after.
+# screen then, such as the run-time error.
 expect_terminal_restored() {
   local label=$1 expected_status=$2 message=${3:-} status
   wait_until 30 back_at_prompt ||
@@ -208,9 +209,6 @@ expect_terminal_restored() {
   status=$(velra_exit_status)
   [ "$status" = "$expected_status" ] || fail "$label: exit status $status, wanted $expected_status"
   tty_is_restored "$label"
-  t send-keys -t "$session" clear Enter
-  screen_cleared() { [ "$(screen_text | sed '/^$/d')" = "[0]\$" ]; }
-  wait_until 5 screen_cleared || fail "$label: screen not cleared"
   ok "$label: exit status $status, tty modes, cursor, autowrap and mouse restored"
 }
 
