@@ -25,7 +25,7 @@ wait_until 10 same_screen || fail "fg did not bring back the same screen"
 echo "ok   fg comes back to the same screen"
 
 t resize-window -t "$session" -x 40 -y 10
-wait_for_text "needs 80x25"
+wait_for_text "needs 80x24"
 echo "ok   40x10 shows the notice"
 t resize-window -t "$session" -x 80 -y 25
 wait_until 10 same_screen || fail "growing back did not show the viewer again"
