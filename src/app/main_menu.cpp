@@ -14,9 +14,7 @@ namespace velra {
 
 namespace {
 
-constexpr int list_column = 13;
 constexpr int thumb_column = 71;
-constexpr int author_row = 22;
 constexpr std::uint8_t thumb_glyph = 219;
 
 std::string_view blanks(std::size_t n) {
@@ -57,7 +55,7 @@ void draw_selection(Program& program) {
     console.write_char(thumb_glyph);
     console.write_line();
   }
-  write_centred(console, blanks(32), author_row);
+  write_centred(console, blanks(author_blanked_columns), author_row);
   console.set_text_color(10);
   const String255 by_line =
       join("by ", program.index.authors[static_cast<std::size_t>(selected(program))].view());
@@ -121,7 +119,7 @@ void view_selected(Program& program) {
 }  // namespace
 
 void write_centred(Console& console, std::string_view text, int y) {
-  console.goto_xy(41 - static_cast<int>(text.size() / 2), y);
+  console.goto_xy(centred_column(static_cast<int>(text.size())), y);
   console.write_text(text);
 }
 
@@ -147,7 +145,7 @@ void draw_list(Program& program, int top) {
   Console& console = program.console;
   for (int r = 1; r <= list_rows; ++r) {
     console.goto_xy(list_column, r + 8);
-    console.write_text(blanks(42));
+    console.write_text(blanks(list_blanked_columns));
     console.write_line();
   }
   for (int r = 1; r <= list_rows; ++r) {

@@ -33,6 +33,7 @@ int DosTextFile::open(const char* path) {
   std::setvbuf(file, nullptr, _IONBF, 0);
   file_ = file;
   data_ended_ = false;
+  buffer_start_ = 0;
   position_ = filled_ = 0;
   // Reading at once tells a directory (EISDIR) from a file, which DOS refused on open.
   const int error = refill();
@@ -47,10 +48,12 @@ void DosTextFile::close() {
   if (file_ != nullptr) std::fclose(file_);
   file_ = nullptr;
   data_ended_ = true;
+  buffer_start_ = 0;
   position_ = filled_ = 0;
 }
 
 int DosTextFile::refill() {
+  buffer_start_ += filled_;
   position_ = filled_ = 0;
   if (data_ended_ || file_ == nullptr) return 0;
   errno = 0;

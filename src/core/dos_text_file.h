@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -52,6 +53,10 @@ class DosTextFile {
     return read_line_across_fills(line);
   }
 
+  // Bytes of the file consumed so far: where the next line starts, or after the last one where
+  // the data ended (the byte 26, or the file's size).
+  std::uint64_t offset() const { return buffer_start_ + position_; }
+
   // True when no data is left or the next byte is 26. Returns 0 or the DOS error number.
   int at_end(bool& end) {
     if (position_ < filled_) {
@@ -67,7 +72,8 @@ class DosTextFile {
   int at_end_after_fill(bool& end);
 
   std::FILE* file_ = nullptr;
-  bool data_ended_ = false;  // byte 26 met or the file ran out: nothing more is read
+  bool data_ended_ = false;         // byte 26 met or the file ran out: nothing more is read
+  std::uint64_t buffer_start_ = 0;  // the file offset of buffer_[0]
   std::size_t position_ = 0;
   std::size_t filled_ = 0;
   std::size_t scratch_length_ = 0;

@@ -8,9 +8,9 @@ start_shell "$fixtures/e2e"
 run_velra
 wait_for_text "by Ann Author"
 key C-c
-# The last screen stays, and the shell carries on where the console's cursor was, over it.
+# The shell gets its own screen back, with "^C" on a line of its own.
 wait_until 10 back_at_prompt || fail "Ctrl-C: velra did not end"
-screen_text | grep -q "^\^C" || fail "Ctrl-C: no ^C written at the console's cursor"
+screen_text | grep -q "^\^C" || fail "Ctrl-C: no ^C on a line of its own"
 expect_terminal_restored "Ctrl-C" 255
 for mode in isig opost icrnl; do
   tr ' ;' '\n\n' <"$scratch/stty.after" | grep -qx -- "$mode" || fail "Ctrl-C: stty shows $mode off"

@@ -139,11 +139,11 @@ void FrontEnd::Impl::take_events(const VgaDisplay& display) {
           ctrl_c_us.pop_front();
         }
         // Three in a second: the program is not listening; leave anyway.
-        if (ctrl_c_us.size() >= ctrl_c_presses_to_quit) finish(255, display, {});
+        if (ctrl_c_us.size() >= ctrl_c_presses_to_quit) finish(255, display, {}, "^C");
         break;
       }
       case terminal::KeyEventKind::force_quit:
-        finish(255, display, {});
+        finish(255, display, {}, "^\\");
       case terminal::KeyEventKind::suspend:
         suspend();
         if (!in_background) present(display);
@@ -195,20 +195,31 @@ void FrontEnd::Impl::pump(const VgaDisplay& display, std::uint64_t deadline_us, 
   }
 }
 
-void FrontEnd::Impl::finish(int exit_code, const VgaDisplay& display, std::string_view message) {
+void FrontEnd::Impl::finish(int exit_code, const VgaDisplay& display, std::string_view message,
+                            std::string_view typed) {
+  // Only the exit show leaves its last screen above the prompt; every other way out gives the
+  // shell its own screen back as it was, then says on a line of its own why velra stopped.
+  const bool keep_last_screen = exit_code == 0;
   if (screen_entered && !in_background) {
-    // The last screen goes onto the main screen, where it stays above the shell's prompt.
-    const terminal::TermScreen last = terminal::compose_screen(
-        display, {VgaDisplay::columns, VgaDisplay::visible_rows, encoder.depth, true});
-    const std::size_t cursor = display.cursor_cell();
-    const int cursor_row = static_cast<int>(cursor / VgaDisplay::columns) - display.display_start();
-    const int cursor_column = static_cast<int>(cursor % VgaDisplay::columns);
-    write_out(
-        terminal::leave_string(features) +
-        terminal::final_screen_string(last, cursor_row, cursor_column, columns, encoder, features));
+    std::string out = terminal::leave_string(features);
+    if (keep_last_screen) {
+      const terminal::TermScreen last = terminal::compose_screen(
+          display, {VgaDisplay::columns, VgaDisplay::visible_rows, encoder.depth, true});
+      const std::size_t cursor = display.cursor_cell();
+      const int cursor_row =
+          static_cast<int>(cursor / VgaDisplay::columns) - display.display_start();
+      const int cursor_column = static_cast<int>(cursor % VgaDisplay::columns);
+      out += terminal::final_screen_string(last, cursor_row, cursor_column, columns, encoder);
+    }
+    write_out(out);
   }
   terminal::set_screen_entered(false);
   terminal::restore_terminal();
+  if (!typed.empty() && !in_background) {
+    std::string line(typed);
+    line += '\n';
+    (void)::write(output_fd, line.data(), line.size());
+  }
   if (!message.empty()) {
     std::string line(message);
     line += '\n';
@@ -260,7 +271,9 @@ TimeOfDay FrontEnd::time_of_day() {
 }
 
 void FrontEnd::end_program(int exit_code, const VgaDisplay& display, std::string_view message) {
-  impl_->finish(exit_code, display, message);
+  // Ctrl-Break is the one end with neither a show nor a message: the terminal's own "^C".
+  const bool broken_off = exit_code == 255 && message.empty();
+  impl_->finish(exit_code, display, message, broken_off ? "^C" : "");
 }
 
 }  // namespace velra

@@ -61,7 +61,10 @@ struct FrontEnd::Impl {
   // Raw mode and the alternate screen again after a stop; the next frame repaints all.
   void take_back();
   void write_out(std::string_view bytes);
-  [[noreturn]] void finish(int exit_code, const VgaDisplay& display, std::string_view message);
+  // Gives the terminal back and exits; `typed` is echoed to the terminal (the "^C" of a break),
+  // `message` goes to the error output.
+  [[noreturn]] void finish(int exit_code, const VgaDisplay& display, std::string_view message,
+                           std::string_view typed);
 };
 
 }  // namespace velra

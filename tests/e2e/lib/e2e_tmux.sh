@@ -157,7 +157,8 @@ run_velra() {
   wait_until 10 pane_is alternate_on 1 || fail "velra is not on the alternate screen"
 }
 
-velra_gone() { ! kill -0 "$velra_pid" 2>/dev/null; }
+# Without a pid (velra typed at the shell directly) only the prompt tells.
+velra_gone() { [ -z "${velra_pid:-}" ] || ! kill -0 "$velra_pid" 2>/dev/null; }
 # The cursor's line starts with the prompt. After a run-time error the last screen stays in
 # place the way DOS left it, so the rest of that line and those below can still show it.
 cursor_line() { screen_text | sed -n "$(($(pane_flag cursor_y) + 1))p"; }
