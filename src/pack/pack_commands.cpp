@@ -9,6 +9,7 @@
 #include "pack/command_arguments.h"
 #include "pack/exit_codes.h"
 #include "pack/pack_check.h"
+#include "pack/render_command.h"
 #include "pack/source_commands.h"
 
 namespace velra::pack {
@@ -47,10 +48,11 @@ const PackCommand unpack_command = {
 };
 
 // One line per command, in the order the overall help lists them.
-constexpr std::array<const PackCommand*, 3> commands = {
+constexpr std::array<const PackCommand*, 4> commands = {
     &check_command,
     &build_command,
     &unpack_command,
+    &render_command,
 };
 
 void write_overall_help(std::ostream& out) {

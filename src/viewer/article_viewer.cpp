@@ -43,16 +43,8 @@ void draw_text_rows(ViewerContext& context, const ViewerState& state) {
       console.write_char(' ', static_cast<std::int16_t>(screen_columns));
       continue;
     }
-    const std::string_view line = context.lines.slot(n).view();
-    if (state.auto_colour) {
-      render_auto_line(console, context.random, context.scheme, line);
-    } else {
-      render_pipe_line(console, context.pipe, line);
-    }
-    // The padding counts stored characters, codes included, so coded lines fall short; a
-    // line of 80 or more gets one blank.
-    console.write_char(' ',
-                       static_cast<std::int16_t>(screen_columns - static_cast<int>(line.size())));
+    draw_article_line(console, context.random, context.pipe, state.auto_colour ? context.scheme : 0,
+                      context.lines.slot(n).view());
   }
 }
 
@@ -157,6 +149,18 @@ void act_on_viewer_key(ViewerContext& context, ViewerState& state, std::uint8_t 
     default:
       break;
   }
+}
+
+void draw_article_line(Console& console, RandomGenerator& random, PipeState& pipe, int auto_scheme,
+                       std::string_view line) {
+  if (auto_scheme != 0) {
+    render_auto_line(console, random, auto_scheme, line);
+  } else {
+    render_pipe_line(console, pipe, line);
+  }
+  // The padding counts stored characters, codes included, so coded lines fall short; a
+  // line of 80 or more gets one blank.
+  console.write_char(' ', static_cast<std::int16_t>(screen_columns - static_cast<int>(line.size())));
 }
 
 int filled_bar_cells(std::uint16_t top, std::uint16_t count) {
