@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "core/short_string.h"
+#include "pack/file_end_rules.h"
 #include "pack/pipe_code_rules.h"
 #include "pack/shown_text_rules.h"
 #include "viewer/article_loader.h"
@@ -67,7 +68,7 @@ std::optional<MarkerShape> marker_shape(std::string_view text) {
 std::string differences(std::string_view line, std::string_view marker) {
   std::vector<std::string> found;
   if (line.find('\n') != std::string_view::npos) {
-    found.push_back("is followed by a lone LF, so velra reads it and the next line as one");
+    found.push_back("ends in LF without CR, so the next line joins it");
     line = line.substr(0, line.find('\n'));
   }
   if (!line.empty() && is_blank(line.front())) found.push_back("has leading blanks");
@@ -234,7 +235,7 @@ class DataFilePass {
         line.start, Severity::warning, "marker-lookalike",
         std::string("looks like the ") + (begin ? "begin" : "end") + " marker of " +
             quoted(keys_[k]) + " but " + differences(line.text, marker.view()) +
-            ": velra reads it as a line of text; the marker is " + quoted(marker.view()));
+            ": velra reads it as text, not as a marker; the marker is " + quoted(marker.view()));
   }
 
   const std::vector<std::string>& keys_;
@@ -265,19 +266,7 @@ DataFileCheck check_data_file(const std::string& path, const std::string& shown_
   }
   pass.finish();
 
-  FileDiagnostics& out = check.diagnostics;
-  if (!reader.saw_carriage_return() && reader.end_offset() > 0) {
-    // One finding for the file, not one for every LF in it.
-    std::erase_if(out.list, [](const Diagnostic& d) { return d.rule == "lone-lf"; });
-    out.add({1, 1}, Severity::error, "lf-line-ends",
-            "no CR in the file: velra ends lines only at CR (CR LF), so it reads the whole file "
-            "as one line of text");
-  }
-  if (reader.end_offset() + 1 < reader.file_size()) {
-    out.add(reader.end_position(), Severity::error, "early-end",
-            "byte 26 (Ctrl-Z) ends the data here: velra never reads the " +
-                std::to_string(reader.file_size() - reader.end_offset() - 1) + " bytes after it");
-  }
+  check_file_end(reader, check.diagnostics);
   return check;
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/main_menu.h"
 #include "core/short_string.h"
+#include "pack/file_end_rules.h"
 #include "pack/shown_text_rules.h"
 #include "platform/console.h"
 #include "viewer/article_loader.h"
@@ -91,6 +92,7 @@ IndexCheck check_index_file(const std::string& path, const std::string& shown_na
     }
     check_shown_bytes(line, line.text, check.diagnostics);
   }
+  check_file_end(reader, check.diagnostics);
   FileDiagnostics& out = check.diagnostics;
   const auto line_start = [&](std::size_t number) { return check.line_starts[number - 1]; };
 
