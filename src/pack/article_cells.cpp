@@ -36,11 +36,23 @@ ArticleCells draw_article_cells(const std::vector<std::string>& lines, int auto_
   console.set_text_color(opening_fg);
   console.set_text_background(opening_bg);
 
+  if (auto_scheme != 0) {
+    // Auto colour comes after Tab, on the background the opening draw in pipe colours left:
+    // that draw runs first, unseen, and ends as the viewer's draw does.
+    for (std::size_t n = 0; n < lines.size() && n < static_cast<std::size_t>(text_rows); ++n) {
+      console.goto_xy(1, 1);
+      draw_article_line(console, random, pipe, 0, lines[n]);
+    }
+    console.set_text_color(pipe.fg);
+    console.set_text_background(pipe.bg);
+  }
+
   ArticleCells result;
   result.dac = display->dac();
   int dirty_rows = console_rows;
   for (std::size_t n = 0; n < lines.size(); ++n) {
-    for (int i = 0; i < dirty_rows * columns; ++i) display->cell(static_cast<std::size_t>(i)) = untouched;
+    for (int i = 0; i < dirty_rows * columns; ++i)
+      display->cell(static_cast<std::size_t>(i)) = untouched;
     console.goto_xy(1, 1);
     draw_article_line(console, random, pipe, auto_scheme, lines[n]);
     // Only the rows the line reached can hold its cells; a line of 80 or more, or a line feed

@@ -23,8 +23,8 @@ struct ArticleCells {
   }
 };
 
-// `auto_scheme` 0 draws pipe colours; 1-5 auto colour in that scheme. Colours start as the
-// viewer opens an article: light cyan on black.
+// `auto_scheme` 0 draws pipe colours; 1-5 auto colour in that scheme, as after Tab on the
+// opened article. Colours start as the viewer opens an article: light cyan on black.
 ArticleCells draw_article_cells(const std::vector<std::string>& lines, int auto_scheme);
 
 // The article's lines as velra loads them from the pack in `folder` (cut to 179 characters,

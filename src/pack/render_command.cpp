@@ -50,7 +50,8 @@ int run_render(std::span<const std::string_view> args, std::ostream& out, std::o
   }
   if (ansi && aspect) return fail_usage(err, "--aspect is for pictures, not --ansi");
   if (arguments.operands.size() != (ansi ? 2u : 3u)) {
-    return fail_usage(err, ansi ? "--ansi takes a folder and a key" : "a folder, a key and a PNG file");
+    return fail_usage(err,
+                      ansi ? "--ansi takes a folder and a key" : "a folder, a key and a PNG file");
   }
   const std::string& folder = arguments.operands[0];
   const std::string& key = arguments.operands[1];
@@ -70,7 +71,13 @@ int run_render(std::span<const std::string_view> args, std::ostream& out, std::o
     out.flush();
     return out ? exit_clean : exit_errors;
   }
+#if VELRA_PACK_PICTURES
   const std::vector<std::uint8_t> png = article_to_png(cells, aspect);
+#else
+  const std::vector<std::uint8_t> png;
+  err << "velra-pack render: built without the pixel renderer or libpng; use --ansi\n";
+  return exit_errors;
+#endif
   const std::string& path = arguments.operands[2];
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));

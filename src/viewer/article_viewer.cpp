@@ -160,7 +160,8 @@ void draw_article_line(Console& console, RandomGenerator& random, PipeState& pip
   }
   // The padding counts stored characters, codes included, so coded lines fall short; a
   // line of 80 or more gets one blank.
-  console.write_char(' ', static_cast<std::int16_t>(screen_columns - static_cast<int>(line.size())));
+  console.write_char(' ',
+                     static_cast<std::int16_t>(screen_columns - static_cast<int>(line.size())));
 }
 
 int filled_bar_cells(std::uint16_t top, std::uint16_t count) {
