@@ -3,7 +3,6 @@
 #include <string>
 
 #include "art/pictures.h"
-#include "core/run_time_error.h"
 #include "core/short_string.h"
 #include "screen/page_slider.h"
 #include "screen/palette_fader.h"
@@ -97,10 +96,6 @@ void move_down(Program& program) {
 void view_selected(Program& program) {
   Console& console = program.console;
   fade_out(console);
-  // The viewer's reader allocates nothing, so the kind of file is checked here, before it.
-  if (is_endless_or_blocking(program.data_path.c_str())) {
-    console.run_time_error(dos_error::access_denied, "opening the data file " + program.data_path);
-  }
   ViewerContext context{console,        program.random, program.lines,         program.pipe,
                         program.scheme, program.file,   program.saved_palette, program.data_path};
   view_article(context, program.index.keys[static_cast<std::size_t>(selected(program))].view());
