@@ -77,7 +77,6 @@ ArticleCells draw_article_cells(const std::vector<std::string>& lines, int auto_
 std::optional<std::string> load_article_lines(const std::string& folder, std::string_view key,
                                               std::vector<std::string>& lines) {
   const std::string path = folder + "/" + data_file_name;
-  if (is_endless_or_blocking(path.c_str())) return path + ": not a regular file";
   auto file = std::make_unique<DosTextFile>();
   LineStore store;
   if (!store.allocate_slots()) return "out of memory for the line slots";
