@@ -38,12 +38,10 @@ void draw_text_rows(ViewerContext& context, const ViewerState& state) {
   for (int j = 1; j <= text_rows; ++j) {
     console.goto_xy(1, j);
     const int n = state.top + j;
-    if (n > state.count) {
-      // Past the article's end: a blank row, not the end marker or an earlier article.
-      console.write_char(' ', static_cast<std::int16_t>(screen_columns));
-      continue;
-    }
-    const std::string_view line = context.lines.slot(n).view();
+    // Past the article's end an empty line, not the end marker or an earlier article, written
+    // like any other: in auto colours it reseeds the generator (with 0), as every line does.
+    const std::string_view line =
+        n > state.count ? std::string_view{} : context.lines.slot(n).view();
     if (state.auto_colour) {
       render_auto_line(console, context.random, context.scheme, line);
     } else {
