@@ -13,9 +13,8 @@ namespace {
 
 TermScreen plain_screen() {
   TermScreen screen;
-  screen.columns = 80;
-  screen.rows = 25;
-  screen.cells.assign(80 * 25, TermCell{});
+  screen.columns = screen.picture_columns = 80;
+  screen.rows = screen.picture_rows = 25;
   return screen;
 }
 
