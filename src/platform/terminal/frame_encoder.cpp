@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "platform/terminal/cp437_glyphs.h"
@@ -111,18 +112,23 @@ void write_margins(const TermScreen& next, CellWriter& writer) {
 
 using RowHashes = std::array<std::uint64_t, TermScreen::max_picture_rows>;
 
-// FNV-1a over a picture row's cells: rows with different hashes cannot be equal.
+// A hash of a picture row's bytes, eight at a time: rows with different hashes cannot be equal.
 RowHashes row_hashes(const TermScreen& screen) {
+  static_assert(sizeof(TermCell) == 7, "cells are compared and hashed as plain bytes");
   RowHashes hashes{};
+  const std::size_t row_bytes = sizeof(TermCell) * static_cast<std::size_t>(screen.picture_columns);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(screen.cells.data());
   for (int row = 0; row < screen.picture_rows; ++row) {
-    std::uint64_t h = 14695981039346656037ull;
-    const auto mix = [&h](std::uint8_t byte) { h = (h ^ byte) * 1099511628211ull; };
-    for (int column = 0; column < screen.picture_columns; ++column) {
-      const TermCell& cell = screen.at(row, column);
-      mix(cell.glyph);
-      mix(cell.fg.r8), mix(cell.fg.g8), mix(cell.fg.b8);
-      mix(cell.bg.r8), mix(cell.bg.g8), mix(cell.bg.b8);
+    const unsigned char* at = bytes + row_bytes * static_cast<std::size_t>(row);
+    std::uint64_t h = 0x9e3779b97f4a7c15ull;
+    std::size_t i = 0;
+    for (; i + 8 <= row_bytes; i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, at + i, 8);
+      h = (h ^ word) * 0xff51afd7ed558ccdull;
+      h ^= h >> 29;
     }
+    for (; i < row_bytes; ++i) h = (h ^ at[i]) * 0x100000001b3ull;
     hashes[static_cast<std::size_t>(row)] = h;
   }
   return hashes;
