@@ -1,16 +1,25 @@
-// The build and unpack commands alone, for the build, until the velra-pack program lands.
+// velra-pack: the writer's tool, run on the headless front end so that it draws what velra does.
+#include <exception>
 #include <iostream>
-#include <string>
+#include <string_view>
 #include <vector>
 
-#include "pack/source_commands.h"
+#include "pack/exit_codes.h"
+#include "pack/pack_commands.h"
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty()) return 2;
-  const std::string command = args.front();
-  args.erase(args.begin());
-  if (command == "build") return velra::pack::run_build(args, std::cout, std::cerr);
-  if (command == "unpack") return velra::pack::run_unpack(args, std::cout, std::cerr);
-  return 2;
+  std::ios::sync_with_stdio(false);
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  try {
+    const int code = velra::pack::run_velra_pack(args, std::cout, std::cerr);
+    std::cout.flush();
+    if (!std::cout) {
+      std::cerr << "velra-pack: cannot write the output\n";
+      return velra::pack::exit_cannot_run;
+    }
+    return code;
+  } catch (const std::exception& error) {
+    std::cerr << "velra-pack: " << error.what() << '\n';
+    return velra::pack::exit_cannot_run;
+  }
 }

@@ -197,6 +197,21 @@ void FrontEnd::Impl::pump(const VgaDisplay& display, std::uint64_t deadline_us, 
   }
 }
 
+void FrontEnd::Impl::take_input_now(const VgaDisplay& display) {
+  if (in_background) return;
+  pollfd in{input_fd, POLLIN, 0};
+  if (::poll(&in, 1, 0) <= 0 || (in.revents & (POLLIN | POLLHUP | POLLERR)) == 0) return;
+  std::array<char, 4096> bytes{};
+  const ssize_t n = ::read(input_fd, bytes.data(), bytes.size());
+  if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) std::_Exit(129);
+  if (n > 0) {
+    decoder.feed(std::string_view(bytes.data(), static_cast<std::size_t>(n)));
+    escape_deadline_us = now_us() + escape_wait_us;
+  }
+  // An ESC still waiting for the rest of its sequence is settled at the next wait.
+  take_events(display);
+}
+
 void FrontEnd::Impl::finish(int exit_code, const VgaDisplay& display, std::string_view message,
                             std::string_view typed) {
   // Only the exit show leaves its last screen above the prompt; every other way out gives the
@@ -240,6 +255,10 @@ KeyPress FrontEnd::read_key(const VgaDisplay& display) {
   impl_->pump(display, 0, true);
   if (impl_->keys.empty()) return KeyPress{3, 0x2e};  // woken by Ctrl-Break
   return impl_->keys.pop();
+}
+
+void FrontEnd::poll_keys(const VgaDisplay& display) {
+  impl_->take_input_now(display);
 }
 
 bool FrontEnd::break_requested() {

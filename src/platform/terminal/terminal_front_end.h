@@ -64,6 +64,8 @@ struct FrontEnd::Impl {
   void pump(const VgaDisplay& display, std::uint64_t deadline_us, bool for_key);
   void handle_wakes(const VgaDisplay& display);
   void take_events(const VgaDisplay& display);
+  // Reads what has been typed without waiting and acts on it (poll_keys).
+  void take_input_now(const VgaDisplay& display);
   void suspend();
   // Raw mode and the alternate screen again after a stop; the next frame repaints all.
   void take_back();
