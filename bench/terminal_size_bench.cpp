@@ -113,7 +113,8 @@ void sizes(benchmark::internal::Benchmark* bench) {
   constexpr int changes[] = {static_cast<int>(Change::fade_step),
                              static_cast<int>(Change::scroll_line),
                              static_cast<int>(Change::one_cell)};
-  constexpr int dimensions[][2] = {{80, 25}, {80, 24}, {200, 60}, {500, 200}, {640, 270}, {1000, 400}};
+  constexpr int dimensions[][2] = {{80, 25},   {80, 24},   {200, 60},
+                                   {500, 200}, {640, 270}, {1000, 400}};
   for (const int change : changes) {
     for (const auto& size : dimensions) bench->Args({change, size[0], size[1]});
   }

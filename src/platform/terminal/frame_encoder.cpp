@@ -163,7 +163,8 @@ Scroll find_scroll(const TermScreen& shown, const TermScreen& next) {
   };
   const int rows = next.picture_rows;
   const auto same = [&](int row, int from) {
-    return hash_of(next_hash, row) == hash_of(shown_hash, from) && rows_equal(next, row, shown, from);
+    return hash_of(next_hash, row) == hash_of(shown_hash, from) &&
+           rows_equal(next, row, shown, from);
   };
   // A fade or a new page changes every row into one never shown before: nothing to search.
   bool any_moved_row = false;

@@ -177,7 +177,11 @@ TEST(FrameEncoder, MarginsAreSentOnlyWhenTheyChange) {
     void (*change)(VgaDisplay&);
     std::size_t most_bytes;
   } steps[] = {
-      {"one cell", [](VgaDisplay& d) { d.cell(5, 5) = Cell{'Q', 0x1e}; }, 100},
+      {"one cell",
+       [](VgaDisplay& d) {
+         d.cell(5, 5) = Cell{'Q', 0x1e};
+       },
+       100},
       {"a scroll", [](VgaDisplay& d) { fill_article_rows(d, 2); }, 800},
       {"a scroll back", [](VgaDisplay& d) { fill_article_rows(d, 1); }, 800},
       {"the overscan colour", [](VgaDisplay& d) { d.write_dac(0, 0, 0, 20); }, 1'000'000},

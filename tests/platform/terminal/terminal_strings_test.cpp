@@ -42,8 +42,8 @@ TEST(TerminalStrings, LeaveUndoesEveryModeWhereverAFrameWasCut) {
   TermScreen next = plain_screen();
   for (int row = 0; row < 21; ++row) {
     for (int c = 0; c < 80; ++c) {
-      shown.at(row, c) = TermCell{static_cast<std::uint8_t>('a' + row % 26), {255, 255, 255},
-                                  {0, 0, 170}};
+      shown.at(row, c) =
+          TermCell{static_cast<std::uint8_t>('a' + row % 26), {255, 255, 255}, {0, 0, 170}};
       if (row > 0) next.at(row - 1, c) = shown.at(row, c);
     }
   }
