@@ -227,13 +227,16 @@ TEST(PackCheck, PlacesFollowEditorLinesPastLoneLineFeeds) {
 }
 
 TEST(PackCheck, MessagesQuotePackBytesAsGlyphsNeverAsControlBytes) {
+  // A terminal escape in a key, and a direction override that would turn the text around.
   TempDir dir;
-  dir.write("velra01.ndx", entry("Ann", "T", "\x1b[2J"));
-  dir.write("velra01.dat", "x\r\n");
+  dir.write("velra01.ndx", entry("Ann", "T", "\x1b[2J") + one_entry);
+  dir.write("velra01.dat", block("a", {"x\xe2\x80\xaey"}));
   const CheckReport report = check_pack(dir.path().string());
-  ASSERT_FALSE(report.diagnostics.empty());
+  EXPECT_EQ(findings(report),
+            (std::vector<std::string>{"ndx:3:1 unknown-key", "dat:2:2 utf8-lookalike"}));
   for (const Diagnostic& d : report.diagnostics) {
     for (const char ch : d.message) EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << d.message;
+    EXPECT_EQ(d.message.find("\xe2\x80\xae"), std::string::npos) << d.message;
   }
 }
 
