@@ -74,13 +74,6 @@ std::vector<std::string> numbered_lines(int count) {
   return text;
 }
 
-// Twenty short lines, then `last` as line 21, which the bottom text row shows.
-std::vector<std::string> with_bottom_line(const std::string& last) {
-  std::vector<std::string> text = numbered_lines(20);
-  text.push_back(last);
-  return text;
-}
-
 const std::string one_entry = entry("Ann", "A title", "a");
 
 std::vector<BadPack> bad_packs() {
