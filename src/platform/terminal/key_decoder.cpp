@@ -206,7 +206,7 @@ std::optional<KeyPress> ss3_key(std::string_view parameters, char final) {
   const Modifiers mods =
       modifiers_from(p.count == 0 ? 1 : p.values[static_cast<std::size_t>(p.count - 1)]);
   if (final == 'M') return key_press::enter;  // keypad Enter
-  if (final >= 'a' && final <= 'd') {           // rxvt Ctrl-arrows
+  if (final >= 'a' && final <= 'd') {         // rxvt Ctrl-arrows
     return letter_final_key(static_cast<char>(final - 'a' + 'A'), {false, false, true});
   }
   // The application keypad: j-y are * + , - . / 0-9, X is =.
