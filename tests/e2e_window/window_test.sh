@@ -12,8 +12,8 @@ xvfb_pid=
 app_pid=
 
 cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -34,7 +34,8 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>/de
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.05; done
 [ -s "$scratch/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$scratch/display")"
+DISPLAY=":$(cat "$scratch/display")"
+export DISPLAY
 unset WAYLAND_DISPLAY
 
 # wait_until SECONDS COMMAND...: polls the command until it succeeds.
@@ -51,7 +52,11 @@ window=
 start_window() {
   (cd "$pack" && exec "$program") >"$scratch/app.log" 2>&1 &
   app_pid=$!
-  find_window() { window=$(xdotool search --name '^velra$' 2>/dev/null | head -1) && [ -n "$window" ]; }
+  # By process: the last run's window may linger until the server sees its client gone.
+  find_window() {
+    window=$(xdotool search --onlyvisible --pid "$app_pid" --name '^velra$' 2>/dev/null | head -1) &&
+      [ -n "$window" ]
+  }
   wait_until 20 find_window || fail "no velra window appeared"
   xdotool windowfocus --sync "$window"
 }
@@ -143,7 +148,8 @@ sleep 1
 kill -0 "$app_pid" 2>/dev/null || fail "velra-window ended without waiting for a key"
 credits_shown || fail "the credits did not stay"
 ok "the exit show ends on the credits, and they stay"
-xdotool key --window "$window" x
+# The window may be gone before the key's release is sent: xdotool's complaint is expected.
+xdotool key --window "$window" x 2>/dev/null || true
 wait_for_exit 10
 [ "$code" = 0 ] || fail "after the exit show the exit code is $code, not 0"
 ok "a key after the exit show ends velra-window with 0"
@@ -152,7 +158,7 @@ ok "a key after the exit show ends velra-window with 0"
 start_window
 xdotool key --window "$window" space
 wait_until 20 on_row 8 || fail "the menu did not show"
-xdotool key --window "$window" ctrl+c
+xdotool key --window "$window" ctrl+c 2>/dev/null || true
 wait_for_exit 10
 [ "$code" = 255 ] || fail "Ctrl-C ended with $code, not 255"
 ok "Ctrl-C ends velra-window at once with 255"
