@@ -24,7 +24,9 @@ struct MenuState {
 };
 
 struct Program {
-  explicit Program(FrontEnd& front_end) : console(display, front_end) {}
+  explicit Program(FrontEnd& front_end) : console(display, front_end) {
+    file.set_call_check(&Console::check_break_between_calls, &console);
+  }
 
   VgaDisplay display;
   Console console;

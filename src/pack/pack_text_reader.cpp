@@ -1,5 +1,6 @@
 #include "pack/pack_text_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -44,7 +45,6 @@ PackTextReader::~PackTextReader() {
 }
 
 int PackTextReader::open(const char* path) {
-  if (is_endless_or_blocking(path)) return dos_error::access_denied;
   if (const int error = file_.open(path); error != 0) return error;
   std::error_code ignored;
   file_size_ = std::filesystem::file_size(path, ignored);

@@ -59,8 +59,10 @@ key Escape
 wait_for_text "Viewer credits:" 20
 expect_terminal_restored "installed velra on the installed pack" 0
 
+# The installed velra-pack on the installed pack, from inside it as a writer would run it.
 if [ "$VELRA_HAS_PACK_TOOL" = 1 ]; then
-  report=$("$root/bin/velra-pack" check "$root/share/velra/pack" 2>&1) ||
-    fail "velra-pack check on the installed pack: $report"
-  ok "velra-pack check on the installed pack: clean"
+  report=$(cd "$root/share/velra/pack" && "$root/bin/velra-pack" check 2>&1) ||
+    fail "velra-pack check on the installed pack:
+$report"
+  ok "velra-pack check on the installed pack: clean ($(tail -1 <<<"$report"))"
 fi

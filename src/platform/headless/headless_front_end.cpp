@@ -99,6 +99,11 @@ KeyPress FrontEnd::read_key(const VgaDisplay& display) {
   return impl_->typed.pop();
 }
 
+void FrontEnd::poll_keys(const VgaDisplay&) {
+  impl_->clock_us += impl_->poll_cost_us;
+  impl_->arrive_due_keys();
+}
+
 bool FrontEnd::break_requested() {
   return impl_->break_flag;
 }

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,7 +26,6 @@ constexpr std::uint64_t escape_wait_us = 30'000;
 constexpr std::uint64_t idle_wake_us = 50'000;
 constexpr std::uint64_t min_beep_interval_us = 250'000;
 constexpr std::uint64_t ctrl_c_window_us = 1'000'000;
-constexpr std::size_t ctrl_c_presses_to_quit = 3;
 
 }  // namespace
 
@@ -64,9 +64,10 @@ void FrontEnd::Impl::present(const VgaDisplay& display) {
   if (in_background) return;
   const std::uint64_t now = now_us();
   const std::uint64_t retraces = now * Console::retrace_rate_hz / 1'000'000;
-  terminal::TermScreen next = terminal::compose_screen(
-      display, {columns, rows, encoder.depth, terminal::blink_phase_shown(retraces)});
-  std::string bytes;
+  terminal::compose_screen(
+      display, {columns, rows, encoder.depth, terminal::blink_phase_shown(retraces)}, next);
+  std::string& bytes = frame.out;
+  bytes.clear();
   if (!screen_entered) {
     // The alternate screen only from the first frame on: an error before anything is drawn
     // leaves the terminal untouched.
@@ -75,9 +76,9 @@ void FrontEnd::Impl::present(const VgaDisplay& display) {
     terminal::set_screen_entered(true);
     shown_valid = false;
   }
-  bytes += terminal::encode_frame(shown_valid ? &shown : nullptr, next, encoder, pen);
+  terminal::encode_frame(shown_valid ? &shown : nullptr, next, encoder, pen, frame);
   if (!bytes.empty()) write_out(bytes);
-  shown = std::move(next);
+  shown = next;
   shown_valid = true;
   last_present_us = now;
   presented = true;
@@ -134,12 +135,13 @@ void FrontEnd::Impl::take_events(const VgaDisplay& display) {
       case terminal::KeyEventKind::ctrl_break: {
         break_flag = true;
         const std::uint64_t now = now_us();
-        ctrl_c_us.push_back(now);
-        while (!ctrl_c_us.empty() && now - ctrl_c_us.front() > ctrl_c_window_us) {
-          ctrl_c_us.pop_front();
-        }
+        std::rotate(ctrl_c_us.begin(), ctrl_c_us.begin() + 1, ctrl_c_us.end());
+        ctrl_c_us.back() = now;
+        ctrl_c_presses = std::min(ctrl_c_presses + 1, ctrl_c_us.size());
         // Three in a second: the program is not listening; leave anyway.
-        if (ctrl_c_us.size() >= ctrl_c_presses_to_quit) finish(255, display, {}, "^C");
+        if (ctrl_c_presses == ctrl_c_us.size() && now - ctrl_c_us.front() <= ctrl_c_window_us) {
+          finish(255, display, {}, "^C");
+        }
         break;
       }
       case terminal::KeyEventKind::force_quit:
@@ -195,36 +197,49 @@ void FrontEnd::Impl::pump(const VgaDisplay& display, std::uint64_t deadline_us, 
   }
 }
 
+void FrontEnd::Impl::take_input_now(const VgaDisplay& display) {
+  if (in_background) return;
+  pollfd in{input_fd, POLLIN, 0};
+  if (::poll(&in, 1, 0) <= 0 || (in.revents & (POLLIN | POLLHUP | POLLERR)) == 0) return;
+  std::array<char, 4096> bytes{};
+  const ssize_t n = ::read(input_fd, bytes.data(), bytes.size());
+  if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) std::_Exit(129);
+  if (n > 0) {
+    decoder.feed(std::string_view(bytes.data(), static_cast<std::size_t>(n)));
+    escape_deadline_us = now_us() + escape_wait_us;
+  }
+  // An ESC still waiting for the rest of its sequence is settled at the next wait.
+  take_events(display);
+}
+
 void FrontEnd::Impl::finish(int exit_code, const VgaDisplay& display, std::string_view message,
                             std::string_view typed) {
   // Only the exit show leaves its last screen above the prompt; every other way out gives the
   // shell its own screen back as it was, then says on a line of its own why velra stopped.
   const bool keep_last_screen = exit_code == 0;
   if (screen_entered && !in_background) {
-    std::string out = terminal::leave_string(features);
+    std::string& out = frame.out;
+    out = leave;
     if (keep_last_screen) {
-      const terminal::TermScreen last = terminal::compose_screen(
-          display, {VgaDisplay::columns, VgaDisplay::visible_rows, encoder.depth, true});
+      terminal::compose_screen(
+          display, {VgaDisplay::columns, VgaDisplay::visible_rows, encoder.depth, true}, next);
       const std::size_t cursor = display.cursor_cell();
       const int cursor_row =
           static_cast<int>(cursor / VgaDisplay::columns) - display.display_start();
       const int cursor_column = static_cast<int>(cursor % VgaDisplay::columns);
-      out += terminal::final_screen_string(last, cursor_row, cursor_column, columns, encoder);
+      terminal::append_final_screen(out, next, cursor_row, cursor_column, columns, encoder);
     }
     write_out(out);
   }
   terminal::set_screen_entered(false);
   terminal::restore_terminal();
-  if (!typed.empty() && !in_background) {
-    std::string line(typed);
-    line += '\n';
-    (void)::write(output_fd, line.data(), line.size());
-  }
-  if (!message.empty()) {
-    std::string line(message);
-    line += '\n';
-    (void)::write(STDERR_FILENO, line.data(), line.size());
-  }
+  const auto write_line = [](int fd, std::string_view text) {
+    const iovec parts[] = {{const_cast<char*>(text.data()), text.size()},
+                           {const_cast<char*>("\n"), 1}};
+    (void)::writev(fd, parts, 2);
+  };
+  if (!typed.empty() && !in_background) write_line(output_fd, typed);
+  if (!message.empty()) write_line(STDERR_FILENO, message);
   std::exit(exit_code);
 }
 
@@ -240,6 +255,10 @@ KeyPress FrontEnd::read_key(const VgaDisplay& display) {
   impl_->pump(display, 0, true);
   if (impl_->keys.empty()) return KeyPress{3, 0x2e};  // woken by Ctrl-Break
   return impl_->keys.pop();
+}
+
+void FrontEnd::poll_keys(const VgaDisplay& display) {
+  impl_->take_input_now(display);
 }
 
 bool FrontEnd::break_requested() {

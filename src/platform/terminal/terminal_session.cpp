@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 
+#include "core/out_of_memory.h"
 #include "platform/terminal/terminal_front_end.h"
 #include "platform/terminal/terminal_signals.h"
 
@@ -64,6 +66,9 @@ int run_with_terminal(void (*program)(FrontEnd&)) {
                stderr);
     return 1;
   }
+  // Every allocation that fails from here on ends with run-time error 203, the terminal put
+  // back first once it has been changed.
+  stop_on_out_of_memory(&terminal::restore_terminal);
   FrontEnd::Impl impl;
   termios saved{};
   if (::tcgetattr(impl.input_fd, &saved) != 0) {
@@ -84,10 +89,12 @@ int run_with_terminal(void (*program)(FrontEnd&)) {
   impl.features.xterm_meta = term.starts_with("xterm");
   impl.features.alternate_screen = term != "linux" && !in_screen;
   impl.enter = terminal::enter_string(impl.features);
+  impl.leave = terminal::leave_string(impl.features);
+  impl.frame.reserve();
 
   // Every way out from here on puts the terminal back.
-  terminal::install_signal_handlers(impl.input_fd, impl.output_fd, saved,
-                                    terminal::leave_string(impl.features), impl.wake_write_fd);
+  terminal::install_signal_handlers(impl.input_fd, impl.output_fd, saved, impl.leave,
+                                    impl.wake_write_fd);
   impl.raw = raw_mode_of(saved);
   ::tcsetattr(impl.input_fd, TCSAFLUSH, &impl.raw);
   impl.read_size();
@@ -95,6 +102,10 @@ int run_with_terminal(void (*program)(FrontEnd&)) {
   FrontEnd front_end(impl);
   try {
     program(front_end);
+  } catch (const std::bad_alloc&) {
+    terminal::restore_terminal();
+    (void)::write(STDERR_FILENO, out_of_memory_message, sizeof out_of_memory_message - 1);
+    return 203;
   } catch (const std::exception& error) {
     terminal::restore_terminal();
     std::fprintf(stderr, "velra: %s\n", error.what());

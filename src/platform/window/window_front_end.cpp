@@ -106,9 +106,13 @@ KeyPress FrontEnd::read_key(const VgaDisplay& display) {
                       [&] { return !impl_->keys.empty() || impl_->break_flag || impl_->closing; });
   impl_->check_closing();
   if (impl_->keys.empty()) return KeyPress{3, 0x2e};  // woken by Ctrl-Break
-  const KeyPress key = impl_->keys.front();
-  impl_->keys.pop_front();
-  return key;
+  return impl_->keys.pop();
+}
+
+void FrontEnd::poll_keys(const VgaDisplay&) {
+  // The main thread takes the window's events all along; a closed window ends a scan too.
+  std::lock_guard lock(impl_->mutex);
+  impl_->check_closing();
 }
 
 bool FrontEnd::break_requested() {

@@ -6,12 +6,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <mutex>
 #include <string>
 #include <string_view>
 
 #include "platform/front_end.h"
+#include "platform/key_buffer.h"
 #include "platform/pixel/pixel_renderer.h"
 #include "platform/vga_display.h"
 
@@ -62,7 +62,7 @@ struct FrontEnd::Impl {
   std::string message;  // a run-time error's, shown in the window and on stderr
   std::string failure;  // an unexpected exception's, on stderr only
   // Main thread -> program thread.
-  std::deque<KeyPress> keys;
+  KeyBuffer keys;
   bool break_flag = false;
   bool closing = false;
 

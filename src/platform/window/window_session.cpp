@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "core/out_of_memory.h"
 #include "platform/console.h"
 #include "platform/window/sdl_window.h"
 #include "platform/window/system_allocations.h"
@@ -18,9 +19,6 @@
 namespace velra::window {
 
 namespace {
-
-// The BIOS keyboard buffer holds 15 keys; more typed ahead are lost, as on the PC.
-constexpr std::size_t key_buffer_size = 15;
 
 std::uint64_t retraces_at(std::uint64_t now_us) {
   return now_us * Console::retrace_rate_hz / 1'000'000;
@@ -73,8 +71,8 @@ class Session {
 
 void Session::give_key(KeyPress key) {
   std::lock_guard lock(impl_.mutex);
-  if (impl_.keys.size() >= key_buffer_size) return;
-  impl_.keys.push_back(key);
+  // Lost when 15 keys already wait, as on the PC.
+  if (!impl_.keys.push(key)) return;
   impl_.changed.notify_all();
 }
 
@@ -218,6 +216,8 @@ int run_with_window(void (*program)(FrontEnd&), const SessionObserver* observer)
         stderr);
     return 1;
   }
+  // Out of memory ends with run-time error 203 as in velra; a window needs nothing put back.
+  stop_on_out_of_memory(nullptr);
   FrontEnd::Impl impl;
   impl.wake_event = SDL_RegisterEvents(1);
   FrontEnd front_end(impl);
