@@ -59,6 +59,8 @@ void observe(SdlWindow& window, const pixel::PixelImage& picture, void* context)
 
 int run_window(WindowRun& run, void (*program)(FrontEnd&)) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  // SDL's own renderer: a GL driver's worker threads trip the leak checker's stop-the-world.
+  setenv("SDL_RENDER_DRIVER", "software", 1);
   current = &run;
   const SessionObserver observer{observe, &run};
   return run_with_window(program, &observer);
