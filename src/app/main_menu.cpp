@@ -30,7 +30,7 @@ constexpr int help_tag_column = 1;
 constexpr int notes_tag_column = 71;
 
 // Text attributes of the menu's parts.
-constexpr std::uint8_t list_colour = 8;     // dark grey on black
+constexpr std::uint8_t list_colour = 8;  // dark grey on black
 constexpr std::uint8_t list_background = 0;
 constexpr std::uint8_t thumb_colour = 14;   // yellow
 constexpr std::uint8_t author_colour = 10;  // light green

@@ -12,6 +12,7 @@
 #include <ctime>
 
 #include "platform/console.h"
+#include "platform/key_codes.h"
 #include "platform/terminal/terminal_signals.h"
 #include "platform/vga_display.h"
 
@@ -253,7 +254,7 @@ void FrontEnd::wait_until_us(std::uint64_t deadline_us, const VgaDisplay& displa
 
 KeyPress FrontEnd::read_key(const VgaDisplay& display) {
   impl_->pump(display, 0, true);
-  if (impl_->keys.empty()) return KeyPress{3, 0x2e};  // woken by Ctrl-Break
+  if (impl_->keys.empty()) return key_press::ctrl_break;  // woken by Ctrl-Break
   return impl_->keys.pop();
 }
 

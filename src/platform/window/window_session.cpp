@@ -163,7 +163,9 @@ bool Session::present() {
   shown_blink_on_ = pixel::blink_visible(retraces_at(impl_.now_us()));
   shown_.render(shown_blink_on_, image_);
   window_->show(image_);
-  if (observer_ && observer_->after_present) observer_->after_present(*window_, observer_->context);
+  if (observer_ && observer_->after_present) {
+    observer_->after_present(*window_, image_, observer_->context);
+  }
   return true;
 }
 
@@ -188,7 +190,7 @@ int Session::run() {
     } else if (redraw_ && window_) {
       window_->redraw();
       if (observer_ && observer_->after_present) {
-        observer_->after_present(*window_, observer_->context);
+        observer_->after_present(*window_, image_, observer_->context);
       }
     }
     redraw_ = false;
