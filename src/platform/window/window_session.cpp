@@ -208,7 +208,7 @@ int run_with_window(void (*program)(FrontEnd&), const SessionObserver* observer)
   SDL_SetHint(SDL_HINT_VIDEODRIVER,
               std::getenv("WAYLAND_DISPLAY") ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
   // The main thread is SDL's; the program's own thread is checked for leaks as ever.
-  SystemAllocations guard;
+  [[maybe_unused]] SystemAllocations guard;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fputs(
         "velra-window: no display to open a window on (no X11 or Wayland); in a terminal, "
