@@ -88,6 +88,7 @@ const std::string one_entry = entry("Ann", "A title", "a");
 std::vector<BadPack> bad_packs() {
   return {
       {"clean", one_entry, "free text\r\n" + block("a", {"|14Hello", "plain"}), {}},
+      {"index of no entries", "", block("a", {"x"}), {"ndx:1:1 empty-index"}},
       {"last entry short of lines",
        one_entry + lines({"Bob"}),
        block("a", {"x"}),
