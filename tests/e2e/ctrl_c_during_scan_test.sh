@@ -23,7 +23,7 @@ for quit_key in C-c 'C-\'; do
   [ "$elapsed" -lt 1000 ] || fail "$quit_key: velra took $elapsed ms to end"
   ok "$quit_key during the scan: velra ended after $elapsed ms"
   expect_terminal_restored "$quit_key during the scan" 255
-  t kill-server
+  stop_server
 done
 
 # A huge index is read before anything is drawn: Ctrl-C still ends velra at once.
