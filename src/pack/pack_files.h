@@ -31,7 +31,11 @@ PackFiles build_pack_files(const PackSource& source);
 struct SourceLine {
   std::string file;
   std::size_t line = 0;
+  std::size_t column_offset = 0;  // columns before the text on that line
 };
 std::vector<SourceLine> data_line_origins(const PackSource& source);
+// The same for the built index: each entry's author, title and key lines come from the header
+// of its article's file; a key taken from the file's name points at the file's first line.
+std::vector<SourceLine> index_line_origins(const PackSource& source);
 
 }  // namespace velra::pack
