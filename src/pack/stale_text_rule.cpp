@@ -22,7 +22,13 @@ constexpr std::size_t screen_cells = static_cast<std::size_t>(columns * rows);
 using Screen = std::array<Cell, screen_cells>;
 
 // How the row came to be drawn, for the message.
-enum Occasion : unsigned { scrolling_down = 1, tab_on = 2, tab_off = 4, scrolling_up = 8 };
+enum Occasion : unsigned {
+  scrolling_down = 1,
+  tab_on = 2,
+  tab_off = 4,
+  scrolling_up = 8,
+  paging = 16,
+};
 
 // The frame's rows under the text rows that a bottom line running past column 80 can reach.
 constexpr int frame_rows_reached = 2;
@@ -80,6 +86,7 @@ std::string occasion_words(unsigned occasions) {
   if ((occasions & (tab_on | tab_off)) != 0) words.emplace_back("after Tab on and off");
   if ((occasions & scrolling_down) != 0) words.emplace_back("when scrolling down");
   if ((occasions & scrolling_up) != 0) words.emplace_back("when scrolling up");
+  if ((occasions & paging) != 0) words.emplace_back("after PgDn, PgUp, End or Home");
   std::string text;
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (i > 0) text += i + 1 == words.size() ? " and " : ", ";
@@ -105,6 +112,8 @@ class StaleTextViewer {
   // Opens the article and runs through its positions; findings by article line.
   std::map<int, LineFinding> run(const std::string& key, std::size_t& draws) {
     findings_.clear();
+    line_on_row_.fill(0);
+    for (auto& row : stale_on_row_) row.reset();
     state_ = open_article(context_, key);
     copy_out(program_.display, opened_);
     checked_draw(0);
@@ -115,6 +124,11 @@ class StaleTextViewer {
       press(scan_code::down, scrolling_down);
     }
     while (state_.top > 0) press(scan_code::up, scrolling_up);
+    // Jumps put lines further apart on a row: a page at a time down and up, then End, Home.
+    while (state_.top < state_.last_top) press(scan_code::page_down, paging);
+    while (state_.top > 0) press(scan_code::page_up, paging);
+    press(scan_code::end, paging);
+    press(scan_code::home, paging);
     draws += draws_;
     draws_ = 0;
     return findings_;
@@ -155,14 +169,23 @@ class StaleTextViewer {
     draw_viewer_screen(context_, state_);
 
     for (int row = 0; row < text_rows; ++row) {
+      const auto r = static_cast<std::size_t>(row);
       const int line = state_.top + row + 1;
+      std::bitset<columns> stale;
       for (int column = 0; column < columns; ++column) {
         const std::size_t i = static_cast<std::size_t>(row * columns + column);
-        if (!looks_different(display.cell(i), fresh_[i])) continue;
-        LineFinding& finding = findings_[line];
-        finding.stale.set(static_cast<std::size_t>(column));
-        finding.occasions |= occasion;
+        if (looks_different(display.cell(i), fresh_[i]))
+          stale.set(static_cast<std::size_t>(column));
       }
+      if (stale.any()) {
+        LineFinding& finding = findings_[line];
+        finding.stale |= stale;
+        // Cells the same line already left stale on this row came from an earlier occasion.
+        const bool carried = line == line_on_row_[r] && (stale & ~stale_on_row_[r]).none();
+        if (!carried) finding.occasions |= occasion;
+      }
+      line_on_row_[r] = line;
+      stale_on_row_[r] = stale;
     }
   }
 
@@ -194,6 +217,9 @@ class StaleTextViewer {
   Screen fresh_{};
   std::map<int, LineFinding> findings_;
   std::size_t draws_ = 0;
+  // After the last draw: the line on each text row and its stale cells.
+  std::array<int, text_rows> line_on_row_{};
+  std::array<std::bitset<columns>, text_rows> stale_on_row_{};
 };
 
 }  // namespace
@@ -222,7 +248,8 @@ StaleTextCheck check_stale_text(const std::string& data_path, const std::vector<
       const TextPosition start = starts[static_cast<std::size_t>(line - 1)];
       if (finding.stale.any() && reported.emplace(file_line, "stale-text").second) {
         std::string message = column_ranges(finding.stale);
-        message += " keep text of an earlier draw ";
+        message += finding.stale.count() == 1 ? " keeps" : " keep";
+        message += " text of an earlier draw ";
         message += occasion_words(finding.occasions);
         message +=
             ": velra blanks the row by the line's stored length, codes included (3 columns "
