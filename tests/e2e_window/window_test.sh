@@ -92,6 +92,21 @@ highlight_row() {
   echo none
 }
 
+# --- Before any window: no display, and a pack folder without an index -------------------
+code=0
+env -u DISPLAY -u WAYLAND_DISPLAY "$program" >/dev/null 2>"$scratch/err" || code=$?
+[ "$code" = 1 ] || fail "without a display the exit code is $code, not 1"
+grep -q "no display.*run velra" "$scratch/err" || fail "without a display: $(cat "$scratch/err")"
+[ "$(wc -l <"$scratch/err")" = 1 ] || fail "without a display, more than one line: $(cat "$scratch/err")"
+ok "without a display: one line pointing to velra, exit code 1"
+mkdir "$scratch/empty"
+code=0
+(cd "$scratch/empty" && exec "$program") >/dev/null 2>"$scratch/err" || code=$?
+[ "$code" = 2 ] || fail "without an index the exit code is $code, not 2"
+grep -qx "Runtime error 2 at .*velra01.ndx." "$scratch/err" || fail "without an index: $(cat "$scratch/err")"
+[ -z "$(xdotool search --name '^velra$' 2>/dev/null)" ] || fail "a window opened for a missing index"
+ok "a missing index: the run-time error on stderr, exit code 2, no window"
+
 # --- The intro, the menu and its highlight ------------------------------------------------
 start_window
 shot "$scratch/intro.xwd"
