@@ -83,6 +83,12 @@ int run_with_terminal(void (*program)(FrontEnd&)) {
   impl.raw = raw_mode_of(saved);
   ::tcsetattr(impl.input_fd, TCSAFLUSH, &impl.raw);
   impl.read_size();
+  // A descriptor of our own for the frames, so that non-blocking writes never reach the
+  // shell's descriptor, which it shares.
+  const char* tty_name = ::ttyname(impl.output_fd);
+  const int frame_fd =
+      tty_name == nullptr ? -1 : ::open(tty_name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  impl.frame_fd = frame_fd >= 0 ? frame_fd : impl.output_fd;
 
   FrontEnd front_end(impl);
   try {
