@@ -228,6 +228,7 @@ void FrontEnd::Impl::pump(const VgaDisplay& display, std::uint64_t deadline_us, 
     facts.answer_deadline_us = pacer.answer_deadline_us();
     facts.blinking = shown_blinks && !in_background;
     if (decoder.waiting()) facts.escape_deadline_us = escape_deadline_us;
+    facts.in_background = in_background;
     const int timeout_ms = terminal::poll_timeout_ms(terminal::wake_time_us(facts), now);
 
     const bool writing = output_done < output.size() && !in_background;

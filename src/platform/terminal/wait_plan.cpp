@@ -11,6 +11,7 @@ constexpr std::uint64_t retraces_per_blink_phase = 16;
 // Once an overdue answer is given up on, the kernel's queue has no event to wait for: look
 // again this often until it has drained.
 constexpr std::uint64_t kernel_queue_recheck_us = 10'000;
+constexpr std::uint64_t background_recheck_us = 50'000;
 
 void earliest(std::optional<std::uint64_t>& wake, std::optional<std::uint64_t> time) {
   if (time && (!wake || *time < *wake)) wake = time;
@@ -28,6 +29,7 @@ std::optional<std::uint64_t> wake_time_us(const WaitFacts& facts) {
   std::optional<std::uint64_t> wake;
   earliest(wake, facts.program_deadline_us);
   earliest(wake, facts.escape_deadline_us);
+  if (facts.in_background) earliest(wake, facts.now_us + background_recheck_us);
   if (facts.blinking) earliest(wake, next_blink_change_us(facts.now_us));
   if (facts.frame_waiting) {
     if (!facts.frame_in_flight) {

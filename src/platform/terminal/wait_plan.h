@@ -22,6 +22,9 @@ struct WaitFacts {
   bool blinking = false;
   // Bytes are held that may start a sequence; they settle at this time.
   std::optional<std::uint64_t> escape_deadline_us;
+  // Running in the background: the shell's fg sends no signal to a running job, so whether
+  // the terminal is ours again is asked now and then.
+  bool in_background = false;
 };
 
 // The time the loop must wake at, or none: wait for input, a signal or a resize only.

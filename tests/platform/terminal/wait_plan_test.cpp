@@ -64,6 +64,8 @@ TEST(WaitPlan, WakesForWhatIsDue) {
          f.answer_deadline_us = now - 1;
        }),
        now + 10'000},
+      {"in the background, to see fg come",
+       facts([](WaitFacts& f) { f.in_background = true; }), now + 50'000},
       {"blinking characters", facts([](WaitFacts& f) { f.blinking = true; }),
        next_blink_change_us(now)},
   };
