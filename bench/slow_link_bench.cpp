@@ -21,17 +21,6 @@ using velra::testing::SlowTerminal;
 constexpr std::int64_t second_us = 1'000'000;
 constexpr std::int64_t rest_us = 600'000;  // no byte for this long: the screen is at rest
 
-bool dark(const SlowTerminal& t) {
-  for (int row = 0; row < 25; ++row) {
-    for (int column = 0; column < 80; ++column) {
-      const auto& cell = t.screen().at(row, column);
-      if (!(cell.bg == velra::terminal::Rgb{}) || !(cell.fg == velra::terminal::Rgb{})) {
-        return false;
-      }
-    }
-  }
-  return true;
-}
 bool in_menu(const SlowTerminal& t) {
   return t.screen_shows("articles") && t.screen_shows("read well");
 }
@@ -62,7 +51,7 @@ bool same(const std::vector<velra::terminal::testing::ModelCell>& a,
           const std::vector<velra::terminal::testing::ModelCell>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i].ch != b[i].ch || !(a[i].fg == b[i].fg) || !(a[i].bg == b[i].bg)) return false;
+    if (!SlowTerminal::looks_same(a[i], b[i])) return false;
   }
   return true;
 }
@@ -75,7 +64,8 @@ void run(Run& r) {
   r.terminal = std::make_unique<SlowTerminal>(VELRA_BINARY, VELRA_PACK, r.options);
   SlowTerminal& t = *r.terminal;
   const auto fail = [&](const char* what) {
-    std::fprintf(stderr, "%s: %s\n", r.name, what);
+    std::fprintf(stderr, "%s: %s after %zu frames, %zu bytes; the screen shows:\n", r.name, what, t.frames(), t.bytes());
+    for (int row = 0; row < 25; ++row) std::fprintf(stderr, "|%s|\n", t.row_text(row).c_str());
     r.ok = false;
   };
   if (!t.run_until([&] { return in_menu(t); }, 30 * second_us) ||
@@ -98,23 +88,25 @@ void run(Run& r) {
   }
 
   std::int64_t sent = t.send("\x1b[B\r");  // the second article
-  if (!t.run_until([&] { return dark(t) || in_viewer(t); }, 60 * second_us)) {
+  // The fade is over on the terminal once the menu gives way to the next screen.
+  if (!t.run_until([&] { return !in_menu(t); }, 20 * second_us)) {
     return fail("the fade out never ended");
   }
   r.fade_ms = ms(t.last_byte_us() - sent);
-  if (!t.run_until([&] { return in_viewer(t); }, 60 * second_us) ||
-      !t.run_until_quiet(rest_us, 60 * second_us)) {
+  std::optional<std::int64_t> settled;
+  if (!t.run_until([&] { return in_viewer(t); }, 20 * second_us) ||
+      !(settled = t.run_until_settled(rest_us, 20 * second_us))) {
     return fail("the article never came to rest");
   }
-  r.enter_ms = ms(t.last_byte_us() - sent);
+  r.enter_ms = ms(*settled - sent);
   r.screens.push_back(grab(t, 0));
 
   sent = t.send("\x1b");
-  if (!t.run_until([&] { return in_menu(t); }, 60 * second_us) ||
-      !t.run_until_quiet(rest_us, 60 * second_us)) {
+  if (!t.run_until([&] { return in_menu(t); }, 20 * second_us) ||
+      !(settled = t.run_until_settled(rest_us, 20 * second_us))) {
     return fail("the menu never came back");
   }
-  r.esc_ms = ms(t.last_byte_us() - sent);
+  r.esc_ms = ms(*settled - sent);
   r.screens.push_back(grab(t, 0));
 
   sent = t.send("\x1b");
@@ -152,22 +144,27 @@ int main() {
   std::printf(
       "velra on an 80x25 pseudo-terminal at 24-bit colour; times in ms, (ratio to unthrottled); "
       "goal at 10 KB/s: every ratio under 1.5, a key's frame within 250 ms\n");
-  std::printf("%-20s %15s %15s %15s %15s %9s %9s %8s %6s %s\n", "link", "fade out", "enter",
-              "esc back", "exit show", "key 1st", "key all", "bytes", "frames", "same screens");
+  std::printf("%-20s %15s %15s %15s %15s %15s %9s %9s %8s %6s %s\n", "link", "fade out",
+              "enter", "esc back", "enter+esc", "exit show", "key 1st", "key all", "bytes",
+              "frames", "same screens");
   for (const Run& r : runs) {
     const auto cell = [](double value, double against) {
       char text[32];
       std::snprintf(text, sizeof text, "%7.0f (%4.2f)", value, value / against);
       return std::string(text);
     };
-    bool screens_same = r.screens.size() == base.screens.size();
-    for (std::size_t i = 0; screens_same && i < r.screens.size(); ++i) {
-      screens_same = same(r.screens[i], base.screens[i]);
+    std::string screens;
+    const char* names[] = {"viewer", "menu", "credits"};
+    for (std::size_t i = 0; i < r.screens.size() && i < base.screens.size(); ++i) {
+      if (!same(r.screens[i], base.screens[i])) screens += std::string(" ") + names[i];
     }
-    std::printf("%-20s %15s %15s %15s %15s %9.1f %9.1f %8zu %6zu %s\n", r.name,
+    screens = screens.empty() ? "yes" : "NO:" + screens;
+    std::printf("%-20s %15s %15s %15s %15s %15s %9.1f %9.1f %8zu %6zu %s\n", r.name,
                 cell(r.fade_ms, base.fade_ms).c_str(), cell(r.enter_ms, base.enter_ms).c_str(),
-                cell(r.esc_ms, base.esc_ms).c_str(), cell(r.exit_ms, base.exit_ms).c_str(),
-                r.key_first_ms, r.key_whole_ms, r.bytes, r.frames, screens_same ? "yes" : "NO");
+                cell(r.esc_ms, base.esc_ms).c_str(),
+                cell(r.enter_ms + r.esc_ms, base.enter_ms + base.esc_ms).c_str(),
+                cell(r.exit_ms, base.exit_ms).c_str(),
+                r.key_first_ms, r.key_whole_ms, r.bytes, r.frames, screens.c_str());
   }
   return 0;
 }

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,11 +89,14 @@ class SlowTerminal {
   // Types bytes at the keyboard; returns when they were sent.
   std::int64_t send(std::string_view bytes) {
     (void)::write(master_, bytes.data(), bytes.size());
-    return now_us();
+    seen_screens_.clear();
+    last_new_screen_us_ = now_us();
+    return last_new_screen_us_;
   }
 
   // Reads until `done` holds after a whole frame (or the program's end), or the time is up.
   bool run_until(const std::function<bool()>& done, std::int64_t timeout_us) {
+    if (done()) return true;
     const std::int64_t until = now_us() + timeout_us;
     while (now_us() < until) {
       const std::size_t frames = arrivals_.empty() ? 0 : arrivals_.back().frames_ended;
@@ -120,6 +124,19 @@ class SlowTerminal {
     return false;
   }
 
+  // Reads until no screen unlike every one since the last key has come for settle_us: blinking
+  // goes back and forth between screens already seen. Returns when the last new one came, or
+  // none if the time ran out first.
+  std::optional<std::int64_t> run_until_settled(std::int64_t settle_us, std::int64_t timeout_us) {
+    const std::int64_t until = now_us() + timeout_us;
+    while (now_us() < until) {
+      if (!read_some(std::min(until, last_new_screen_us_ + settle_us))) break;
+      if (now_us() - last_new_screen_us_ >= settle_us) return last_new_screen_us_;
+    }
+    if (exited_) return last_new_screen_us_;
+    return std::nullopt;
+  }
+
   // Reads to the program's end; its wait status, or none if the time ran out.
   std::optional<int> run_until_exit(std::int64_t timeout_us) {
     const std::int64_t until = now_us() + timeout_us;
@@ -143,22 +160,29 @@ class SlowTerminal {
     }
     return false;
   }
-  // Cell for cell: glyph and both colours.
-  bool same_screen(const SlowTerminal& other) const {
-    for (int row = 0; row < options_.rows; ++row) {
+  // Cells as a person sees them: a blank's foreground and a full block's background do not
+  // show, and the encoder leaves them as they happen to be.
+  static bool looks_same(const terminal::testing::ModelCell& a,
+                         const terminal::testing::ModelCell& b) {
+    if (a.ch != b.ch) return false;
+    const bool fg_shows = a.ch != U' ' && a.ch != U'\u00a0';
+    const bool bg_shows = a.ch != U'\u2588';
+    return (!fg_shows || a.fg == b.fg) && (!bg_shows || a.bg == b.bg);
+  }
+  // The rows from first_row on, cell for cell as seen.
+  bool same_screen(const SlowTerminal& other, int first_row = 0) const {
+    for (int row = first_row; row < options_.rows; ++row) {
       for (int column = 0; column < options_.columns; ++column) {
-        const auto& a = screen_.at(row, column);
-        const auto& b = other.screen_.at(row, column);
-        if (a.ch != b.ch || !(a.fg == b.fg) || !(a.bg == b.bg)) return false;
+        if (!looks_same(screen_.at(row, column), other.screen_.at(row, column))) return false;
       }
     }
     return true;
   }
-
   std::int64_t last_byte_us() const { return arrivals_.empty() ? 0 : arrivals_.back().time_us; }
   std::size_t bytes() const { return total_bytes_; }
   std::size_t frames() const { return arrivals_.empty() ? 0 : arrivals_.back().frames_ended; }
   std::size_t status_queries() const { return queries_; }
+  const std::vector<Arrival>& arrivals() const { return arrivals_; }
   // The first arrival after a time at which a frame had begun or ended since then.
   std::optional<Arrival> first_frame_after(std::int64_t time_us, bool whole) const {
     const Arrival before = at(time_us);
@@ -258,6 +282,7 @@ class SlowTerminal {
         ++arrival.frames_ended;
         screen_.feed(pending_);
         pending_.clear();
+        note_screen();
       }
       if (query_.step(c)) {
         ++queries_;
@@ -267,9 +292,24 @@ class SlowTerminal {
     arrivals_.push_back(arrival);
   }
 
+  void note_screen() {
+    std::string key;
+    for (int row = 0; row < options_.rows; ++row) {
+      for (int column = 0; column < options_.columns; ++column) {
+        const auto& cell = screen_.at(row, column);
+        append_utf8(key, cell.ch);
+        key += {static_cast<char>(cell.fg.r8), static_cast<char>(cell.fg.g8),
+                static_cast<char>(cell.fg.b8), static_cast<char>(cell.bg.r8),
+                static_cast<char>(cell.bg.g8), static_cast<char>(cell.bg.b8)};
+      }
+    }
+    if (seen_screens_.insert(std::move(key)).second) last_new_screen_us_ = now_us();
+  }
+
   void finish() {
     screen_.feed(pending_);
     pending_.clear();
+    note_screen();
     int status = 0;
     ::waitpid(child_, &status, 0);
     status_ = status;
@@ -293,6 +333,8 @@ class SlowTerminal {
   std::size_t queries_ = 0;
   std::size_t total_bytes_ = 0;
   std::vector<Arrival> arrivals_;
+  std::set<std::string> seen_screens_;  // since the last key
+  std::int64_t last_new_screen_us_ = 0;
 };
 
 }  // namespace velra::testing

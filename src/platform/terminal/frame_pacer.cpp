@@ -3,6 +3,7 @@
 namespace velra::terminal {
 
 void FramePacer::frame_queued() {
+  if (unanswered_ > 0 && !answered_ever_ && overdue_ < unanswered_frames_for_silent) ++overdue_;
   ++unanswered_;
   writing_ = true;
 }
@@ -33,6 +34,7 @@ bool FramePacer::ready(std::uint64_t now_us, bool kernel_queue_empty) const {
 
 std::optional<std::uint64_t> FramePacer::answer_deadline_us() const {
   if (writing_ || unanswered_ == 0) return std::nullopt;
+  if (terminal_silent()) return written_at_us_;
   return written_at_us_ + (answered_ever_ ? answer_wait_us : first_answer_wait_us);
 }
 

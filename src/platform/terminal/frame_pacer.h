@@ -21,6 +21,9 @@ class FramePacer {
   // answers at all (a round trip over ssh fits), long once it has (a slow link's frame fits).
   static constexpr std::uint64_t first_answer_wait_us = 200'000;
   static constexpr std::uint64_t answer_wait_us = 2'000'000;
+  // Frames gone unanswered before the terminal is taken for one that never answers: from then
+  // on only the kernel's queue paces the frames, until an answer comes after all.
+  static constexpr int unanswered_frames_for_silent = 3;
 
   // A frame and its status query were handed to the output.
   void frame_queued();
@@ -37,12 +40,14 @@ class FramePacer {
   std::optional<std::uint64_t> answer_deadline_us() const;
   bool writing() const { return writing_; }
   bool terminal_answers() const { return answered_ever_; }
+  bool terminal_silent() const { return !answered_ever_ && overdue_ >= unanswered_frames_for_silent; }
 
  private:
   std::uint64_t unanswered_ = 0;  // queries sent and not yet answered, oldest first
   bool writing_ = false;
   std::uint64_t written_at_us_ = 0;
   bool answered_ever_ = false;
+  int overdue_ = 0;  // frames let go with an answer still owed, before any answer came
 };
 
 }  // namespace velra::terminal

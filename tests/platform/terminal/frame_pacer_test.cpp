@@ -19,20 +19,28 @@ TEST(FramePacer, OneFrameInFlightUntilTheTerminalAnswers) {
 
 TEST(FramePacer, TerminalThatNeverAnswersFallsBackToTheKernelQueue) {
   FramePacer pacer;
-  pacer.frame_queued();
-  pacer.written_out(10'000);
-  const std::uint64_t deadline = 10'000 + FramePacer::first_answer_wait_us;
-  EXPECT_EQ(pacer.answer_deadline_us(), deadline);
-  EXPECT_FALSE(pacer.ready(deadline - 1, true));
-  EXPECT_FALSE(pacer.ready(deadline, false)) << "the kernel still holds bytes";
-  EXPECT_TRUE(pacer.ready(deadline, true));
-  // Every later frame is let go the same way; the terminal is never waited on for good.
-  for (int frame = 0; frame < 3; ++frame) {
+  std::uint64_t now = 10'000;
+  // The first frames each wait a little for the answer, then go once the kernel has drained.
+  for (int frame = 0; frame < FramePacer::unanswered_frames_for_silent; ++frame) {
+    SCOPED_TRACE(frame);
     pacer.frame_queued();
-    const std::uint64_t written = deadline + 1'000'000 * static_cast<std::uint64_t>(frame + 1);
-    pacer.written_out(written);
-    EXPECT_TRUE(pacer.ready(written + FramePacer::first_answer_wait_us, true));
+    pacer.written_out(now);
+    const std::uint64_t deadline = now + FramePacer::first_answer_wait_us;
+    EXPECT_EQ(pacer.answer_deadline_us(), deadline);
+    EXPECT_FALSE(pacer.ready(deadline - 1, true));
+    EXPECT_FALSE(pacer.ready(deadline, false)) << "the kernel still holds bytes";
+    EXPECT_TRUE(pacer.ready(deadline, true));
+    now = deadline + 1'000;
   }
+  // Then the terminal counts as one that never answers: the kernel's queue alone paces.
+  pacer.frame_queued();
+  EXPECT_TRUE(pacer.terminal_silent());
+  pacer.written_out(now);
+  EXPECT_FALSE(pacer.ready(now, false));
+  EXPECT_TRUE(pacer.ready(now, true));
+  // An answer after all: answers are waited for again.
+  pacer.answer_received();
+  EXPECT_FALSE(pacer.terminal_silent());
 }
 
 TEST(FramePacer, AnswersCountInOrderAndOnceSeenAreWaitedForLonger) {
