@@ -11,19 +11,8 @@
 #include <vector>
 
 #include "app/program.h"
-#include "picture/cell_renderer.h"
-#include "picture/png_writer.h"
-#include "picture/psf_font.h"
 #include "platform/headless/headless_front_end.h"
-
-namespace {
-
-std::vector<std::uint8_t> read_all(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-}  // namespace
+#include "platform/pixel/png_image.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) {
@@ -79,24 +68,14 @@ int main(int argc, char** argv) {
   // At the end the last screen is what stays on the terminal, written after the last wait.
   if (ended) impl->show(program->display);
   const velra::Frame& frame = impl->frames.back();
-  const auto font = velra::picture::load_psf_font(read_all(VELRA_FONT_PATH));
-  if (!font) {
-    std::cerr << "cannot read the font " << VELRA_FONT_PATH << "\n";
-    return 1;
-  }
-  std::vector<std::uint8_t> png;
+  velra::pixel::PixelImage image;
   if (frame.mode == velra::video_mode::graphics_320x200) {
-    std::array<std::uint8_t, 768> palette{};
-    for (std::size_t i = 0; i < 256; ++i) {
-      palette[i * 3] = frame.dac[i].r6;
-      palette[i * 3 + 1] = frame.dac[i].g6;
-      palette[i * 3 + 2] = frame.dac[i].b6;
-    }
-    png = velra::picture::encode_png(
-        velra::picture::render_indexed(frame.pixels, 320, 200, palette, 2));
+    velra::pixel::render_graphics(std::span<const std::uint8_t, 64000>(frame.pixels.data(), 64000),
+                                  frame.dac, image);
   } else {
-    png = velra::picture::encode_png(velra::picture::render_cells(frame.cells, *font));
+    velra::pixel::render_text(frame.cells, frame.dac, frame.blink_enabled, true, image);
   }
+  const auto png = velra::pixel::encode_png(image);
   std::ofstream(argv[2], std::ios::binary)
       .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   return 0;

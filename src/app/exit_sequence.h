@@ -23,11 +23,11 @@ inline constexpr int logo_height_px = 31;
 // Written under the exit picture from row 16. The four blanks that open the first line come
 // before any code, so they take the menu's last colours; the others carry the previous line's.
 inline constexpr std::array<std::string_view, 4> exit_credit_lines = {
-    "    |11Viewer credits|15: |03coding |11by |15[|03quillfire|15]",
-    "            |03help |11received from |15[|03marrow|15] |11and |15[|03the nightdesk crew|15]",
-    "            |03palette fading routines |11by |15[|03halcyon|15]",
-    "            |03interface art |11by |15[|03ashgrey|15]|11, |15Thornbrush |03letter style "
-    "|11by |15[|03ivo|15]",
+    "    |11Viewer credits|15: |03coding |11by |15[|03halcyx|15]",
+    "            |03help |11received from |15[|03kiln|15] |11and |15[|03marrow|15]",
+    "            |03palette fading routines |11by |15[|03halcyx|15]",
+    "            |03interface art |11by |15[|03ochre9|15]|11, |15Thornbrush |03letter style "
+    "|11by |15[|03quire|15]",
 };
 
 // Draws stored values column by column into the logo's frame. A logo shorter than the frame

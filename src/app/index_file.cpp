@@ -6,7 +6,6 @@ namespace velra {
 
 IndexLoadResult load_index(DosTextFile& file, const char* path, IndexTable& table) {
   table = IndexTable{};
-  if (is_endless_or_blocking(path)) return {dos_error::access_denied, "opening the index file"};
   if (const int error = file.open(path); error != 0) return {error, "opening the index file"};
   int number = 1;
   for (;;) {

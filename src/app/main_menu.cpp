@@ -3,7 +3,6 @@
 #include <string>
 
 #include "art/pictures.h"
-#include "core/run_time_error.h"
 #include "core/short_string.h"
 #include "screen/page_slider.h"
 #include "screen/palette_fader.h"
@@ -14,9 +13,7 @@ namespace velra {
 
 namespace {
 
-constexpr int list_column = 13;
 constexpr int thumb_column = 71;
-constexpr int author_row = 22;
 constexpr std::uint8_t thumb_glyph = 219;
 
 std::string_view blanks(std::size_t n) {
@@ -57,7 +54,7 @@ void draw_selection(Program& program) {
     console.write_char(thumb_glyph);
     console.write_line();
   }
-  write_centred(console, blanks(32), author_row);
+  write_centred(console, blanks(author_blanked_columns), author_row);
   console.set_text_color(10);
   const String255 by_line =
       join("by ", program.index.authors[static_cast<std::size_t>(selected(program))].view());
@@ -99,10 +96,6 @@ void move_down(Program& program) {
 void view_selected(Program& program) {
   Console& console = program.console;
   fade_out(console);
-  // The viewer's reader allocates nothing, so the kind of file is checked here, before it.
-  if (is_endless_or_blocking(program.data_path.c_str())) {
-    console.run_time_error(dos_error::access_denied, "opening the data file " + program.data_path);
-  }
   ViewerContext context{console,        program.random, program.lines,         program.pipe,
                         program.scheme, program.file,   program.saved_palette, program.data_path};
   view_article(context, program.index.keys[static_cast<std::size_t>(selected(program))].view());
@@ -121,7 +114,7 @@ void view_selected(Program& program) {
 }  // namespace
 
 void write_centred(Console& console, std::string_view text, int y) {
-  console.goto_xy(41 - static_cast<int>(text.size() / 2), y);
+  console.goto_xy(centred_column(static_cast<int>(text.size())), y);
   console.write_text(text);
 }
 
@@ -147,7 +140,7 @@ void draw_list(Program& program, int top) {
   Console& console = program.console;
   for (int r = 1; r <= list_rows; ++r) {
     console.goto_xy(list_column, r + 8);
-    console.write_text(blanks(42));
+    console.write_text(blanks(list_blanked_columns));
     console.write_line();
   }
   for (int r = 1; r <= list_rows; ++r) {

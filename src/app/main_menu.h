@@ -8,6 +8,16 @@
 namespace velra {
 
 inline constexpr int list_rows = 11;
+// Where the list and the author line are drawn, and how much of each a redraw blanks first:
+// text past the blanked columns stays on screen when the selection moves.
+inline constexpr int list_column = 13;
+inline constexpr int list_blanked_columns = 42;
+inline constexpr int author_row = 22;
+inline constexpr int author_blanked_columns = 32;
+// write_centred starts a text of n characters at this column, 1-based.
+inline constexpr int centred_column(int length) {
+  return 41 - length / 2;
+}
 
 void write_centred(Console& console, std::string_view text, int y);
 void draw_tags(Console& console);

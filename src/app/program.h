@@ -11,12 +11,11 @@
 #include "platform/console.h"
 #include "platform/front_end.h"
 #include "platform/vga_display.h"
+#include "viewer/article_loader.h"
 #include "viewer/line_store.h"
 #include "viewer/pipe_renderer.h"
 
 namespace velra {
-
-inline constexpr const char* data_file_name = "velra01.dat";
 
 struct MenuState {
   std::uint8_t top = 0;  // entries scrolled off above the list
@@ -25,7 +24,9 @@ struct MenuState {
 };
 
 struct Program {
-  explicit Program(FrontEnd& front_end) : console(display, front_end) {}
+  explicit Program(FrontEnd& front_end) : console(display, front_end) {
+    file.set_call_check(&Console::check_break_between_calls, &console);
+  }
 
   VgaDisplay display;
   Console console;

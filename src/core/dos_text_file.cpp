@@ -1,10 +1,12 @@
 #include "core/dos_text_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "core/run_time_error.h"
 
@@ -16,23 +18,29 @@ constexpr char line_feed = 10;
 constexpr char end_of_data = 26;
 }  // namespace
 
-bool is_endless_or_blocking(const char* path) {
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(path, error);
-  // A name that cannot be looked up is left to the open, which reports why.
-  if (error) return false;
-  return !std::filesystem::is_regular_file(status) && !std::filesystem::is_directory(status);
-}
-
 int DosTextFile::open(const char* path) {
   close();
-  errno = 0;
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return dos_error_from_errno(errno);
-  // Our own buffer does the buffering; stdio's would only copy twice.
-  std::setvbuf(file, nullptr, _IONBF, 0);
-  file_ = file;
+  check_call();
+  // Without waiting: a FIFO would otherwise block here until a writer came.
+  int fd = -1;
+  do {
+    fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return dos_error_from_errno(errno);
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return dos_error_from_errno(error);
+  }
+  if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
+    ::close(fd);
+    return dos_error::access_denied;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  fd_ = fd;
   data_ended_ = false;
+  buffer_start_ = 0;
   position_ = filled_ = 0;
   // Reading at once tells a directory (EISDIR) from a file, which DOS refused on open.
   const int error = refill();
@@ -44,22 +52,33 @@ int DosTextFile::open(const char* path) {
 }
 
 void DosTextFile::close() {
-  if (file_ != nullptr) std::fclose(file_);
-  file_ = nullptr;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
   data_ended_ = true;
+  buffer_start_ = 0;
   position_ = filled_ = 0;
 }
 
 int DosTextFile::refill() {
+  buffer_start_ += filled_;
   position_ = filled_ = 0;
-  if (data_ended_ || file_ == nullptr) return 0;
-  errno = 0;
-  const std::size_t got = std::fread(buffer_.data(), 1, buffer_.size(), file_);
-  if (got == 0) {
-    data_ended_ = true;
-    if (std::ferror(file_)) {
+  if (data_ended_ || fd_ < 0) return 0;
+  check_call();
+  // One read may give less than asked, so the buffer is filled until it is full or the file
+  // ends, as a DOS block read would.
+  std::size_t got = 0;
+  while (got < buffer_.size()) {
+    const ssize_t n = ::read(fd_, buffer_.data() + got, buffer_.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      data_ended_ = true;
       return dos_error_from_errno(errno);
     }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  if (got == 0) {
+    data_ended_ = true;
     return 0;
   }
   const void* stop = std::memchr(buffer_.data(), end_of_data, got);

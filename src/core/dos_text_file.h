@@ -5,16 +5,11 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
 namespace velra {
-
-// True for a FIFO, socket or device: opening a FIFO waits for a writer that may never come
-// and a device such as /dev/zero never ends, so callers refuse them as access denied.
-// Allocates (a path), so it is called before viewing, not by the reader itself.
-bool is_endless_or_blocking(const char* path);
 
 class DosTextFile {
  public:
@@ -26,10 +21,21 @@ class DosTextFile {
   DosTextFile& operator=(const DosTextFile&) = delete;
   ~DosTextFile() { close(); }
 
-  // 0 when open, else the DOS error number (2, 3, 4, 5, 100). A directory is access denied.
+  // Called at every file call (the open and each buffer fill), as DOS checked for Ctrl-Break
+  // at each one, so that a scan of any size still hears the keyboard. It may end the program.
+  using CallCheck = void (*)(void* context);
+  void set_call_check(CallCheck check, void* context) {
+    check_ = check;
+    check_context_ = context;
+  }
+
+  // 0 when open, else the DOS error number (2, 3, 4, 5, 100). A directory is access denied,
+  // and so are a FIFO, socket or device: a FIFO waits for a writer that may never come and a
+  // device such as /dev/zero never ends. The kind is checked on the file opened, which is
+  // opened without waiting, so nothing put in place of a pack file can block.
   int open(const char* path);
   void close();
-  bool is_open() const { return file_ != nullptr; }
+  bool is_open() const { return fd_ >= 0; }
 
   // Reads the next line, cut to 255 characters; the view stays valid until the next call.
   // Past the end of the data it gives empty lines. Returns 0 or the DOS error number.
@@ -52,6 +58,10 @@ class DosTextFile {
     return read_line_across_fills(line);
   }
 
+  // Bytes of the file consumed so far: where the next line starts, or after the last one where
+  // the data ended (the byte 26, or the file's size).
+  std::uint64_t offset() const { return buffer_start_ + position_; }
+
   // True when no data is left or the next byte is 26. Returns 0 or the DOS error number.
   int at_end(bool& end) {
     if (position_ < filled_) {
@@ -66,8 +76,15 @@ class DosTextFile {
   int read_line_across_fills(std::string_view& line);
   int at_end_after_fill(bool& end);
 
-  std::FILE* file_ = nullptr;
-  bool data_ended_ = false;  // byte 26 met or the file ran out: nothing more is read
+  void check_call() {
+    if (check_ != nullptr) check_(check_context_);
+  }
+
+  int fd_ = -1;
+  CallCheck check_ = nullptr;
+  void* check_context_ = nullptr;
+  bool data_ended_ = false;         // byte 26 met or the file ran out: nothing more is read
+  std::uint64_t buffer_start_ = 0;  // the file offset of buffer_[0]
   std::size_t position_ = 0;
   std::size_t filled_ = 0;
   std::size_t scratch_length_ = 0;

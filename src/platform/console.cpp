@@ -158,6 +158,12 @@ void Console::check_break() {
   front_end_.end_program(255, display_, {});
 }
 
+void Console::check_break_between_calls(void* console) {
+  Console& self = *static_cast<Console*>(console);
+  self.front_end_.poll_keys(self.display_);
+  self.check_break();
+}
+
 void Console::run_time_error(int number, std::string_view place) {
   sync_cursor();
   front_end_.end_program(number, display_, run_time_error_message(number, place));

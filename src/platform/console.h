@@ -69,6 +69,10 @@ class Console {
   VgaDisplay& display() { return display_; }
   FrontEnd& front_end() { return front_end_; }
 
+  // Between two file calls: takes the keys typed meanwhile and acts on a Ctrl-Break as after
+  // a write. Fits DosTextFile's call check, with the console as the context.
+  static void check_break_between_calls(void* console);
+
   // Ends the program with "Runtime error N at PLACE." and N as the exit code.
   [[noreturn]] void run_time_error(int number, std::string_view place);
 

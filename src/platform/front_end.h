@@ -32,6 +32,9 @@ class FrontEnd {
   // Shows the display, then waits for a key. After a Ctrl-Break it returns at once with
   // whatever it has; the caller checks break_requested().
   KeyPress read_key(const VgaDisplay& display);
+  // Takes the keys typed meanwhile without waiting or showing anything, for long work
+  // between waits such as a file scan; a Ctrl-Break raises break_requested().
+  void poll_keys(const VgaDisplay& display);
   // Ctrl-Break was pressed since the last discard_keys().
   bool break_requested();
   // Drops every queued key and the Ctrl-Break flag.

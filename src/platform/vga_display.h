@@ -25,6 +25,12 @@ struct DacEntry {
 
 using Dac = std::array<DacEntry, 256>;
 
+// A 6-bit DAC level on the 8-bit scale of today's screens, rounded: round(v6 * 255 / 63), so
+// 0x15 -> 0x55, 0x2A -> 0xAA, 0x3F -> 0xFF. Every front end and picture tool converts here.
+constexpr std::uint8_t dac_level_8(std::uint8_t v6) {
+  return static_cast<std::uint8_t>(((v6 & 0x3f) * 255 + 31) / 63);
+}
+
 namespace video_mode {
 inline constexpr std::uint8_t text_80x25 = 0x03;
 inline constexpr std::uint8_t graphics_320x200 = 0x13;

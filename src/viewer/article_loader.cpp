@@ -29,8 +29,8 @@ ArticleLoadResult load_article(DosTextFile& file, const char* path, LineStore& l
     result.place = "allocating the 1200 line slots";
     return result;
   }
-  const String255 begin_marker = join("--^^--begin: ", key);
-  const String255 end_marker = join("--^^--end: ", key);
+  const String255 begin_marker = join(begin_marker_prefix, key);
+  const String255 end_marker = join(end_marker_prefix, key);
 
   result.error = file.open(path);
   if (result.error != 0) {

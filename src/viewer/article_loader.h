@@ -17,6 +17,10 @@ inline constexpr const char* data_file_name = "velra01.dat";
 // 1199 lines are kept, so that the end marker still has a slot.
 inline constexpr std::uint16_t max_article_lines = LineStore::slot_count - 1;
 
+// An article's block opens with this followed by its key and closes with the other.
+inline constexpr std::string_view begin_marker_prefix = "--^^--begin: ";
+inline constexpr std::string_view end_marker_prefix = "--^^--end: ";
+
 struct ArticleLoadResult {
   std::uint16_t count = 0;
   int error = 0;           // 0, or the DOS error number

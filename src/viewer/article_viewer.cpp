@@ -86,7 +86,9 @@ void draw_spinner(Console& console, ViewerState& state) {
   state.spinner = state.spinner % static_cast<int>(spinner_glyphs.size()) + 1;
 }
 
-void draw_screen(ViewerContext& context, ViewerState& state) {
+}  // namespace
+
+void draw_viewer_screen(ViewerContext& context, ViewerState& state) {
   Console& console = context.console;
   draw_text_rows(context, state);
   draw_position(console, state);
@@ -97,7 +99,7 @@ void draw_screen(ViewerContext& context, ViewerState& state) {
   console.set_text_background(context.pipe.bg);
 }
 
-void act_on_key(ViewerContext& context, ViewerState& state, std::uint8_t key) {
+void act_on_viewer_key(ViewerContext& context, ViewerState& state, std::uint8_t key) {
   switch (key) {
     case key_code::tab:
       state.auto_colour = !state.auto_colour;
@@ -157,8 +159,6 @@ void act_on_key(ViewerContext& context, ViewerState& state, std::uint8_t key) {
   }
 }
 
-}  // namespace
-
 int filled_bar_cells(std::uint16_t top, std::uint16_t count) {
   // An empty article is shown whole.
   if (count == 0) return bar_cells;
@@ -168,7 +168,7 @@ int filled_bar_cells(std::uint16_t top, std::uint16_t count) {
   return static_cast<int>(std::min<std::uint32_t>(p / 10, bar_cells));
 }
 
-void view_article(ViewerContext& context, std::string_view key) {
+ViewerState open_article(ViewerContext& context, std::string_view key) {
   Console& console = context.console;
   prepare_pages(console);
   ViewerState state;
@@ -194,14 +194,19 @@ void view_article(ViewerContext& context, std::string_view key) {
   state.count = loaded.count;
   state.last_top =
       state.count >= text_rows ? static_cast<std::uint16_t>(state.count - text_rows) : 0;
+  return state;
+}
 
+void view_article(ViewerContext& context, std::string_view key) {
+  Console& console = context.console;
+  ViewerState state = open_article(context, key);
   for (;;) {
     if (state.leave) return;
     if (state.redraw) {
-      draw_screen(context, state);
+      draw_viewer_screen(context, state);
       state.redraw = false;
     }
-    act_on_key(context, state, console.read_key());
+    act_on_viewer_key(context, state, console.read_key());
   }
 }
 

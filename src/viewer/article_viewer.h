@@ -47,6 +47,13 @@ inline constexpr int text_rows = 21;
 // On return TextAttr holds the pipe colours.
 void view_article(ViewerContext& context, std::string_view key);
 
+// The steps view_article is made of, for tools that drive the viewer key by key and look at
+// each screen: the entry (pages, frame, fade-in, the key, the article loaded), one draw of the
+// screen, and one key's action, which sets `redraw` or `leave`.
+ViewerState open_article(ViewerContext& context, std::string_view key);
+void draw_viewer_screen(ViewerContext& context, ViewerState& state);
+void act_on_viewer_key(ViewerContext& context, ViewerState& state, std::uint8_t key);
+
 // The status line's bar: how many of its ten cells are filled for this view.
 int filled_bar_cells(std::uint16_t top, std::uint16_t count);
 

@@ -3,8 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "picture/cp437.h"
-#include "picture/png_writer.h"
+#include "core/code_page_437.h"
 #include "picture/psf_font.h"
 
 namespace velra::picture {
@@ -46,22 +45,6 @@ TEST(PsfFont, GlyphsAreFoundThroughTheFontsUnicodeTable) {
   EXPECT_TRUE(font->pixel(219, 5, 0));  // 7 = 0b00000111: the three rightmost pixels
   EXPECT_FALSE(font->pixel(219, 4, 0));
   EXPECT_EQ(load_psf_font(std::vector<std::uint8_t>{1, 2, 3}), std::nullopt);
-}
-
-TEST(PngWriter, WritesTheSignatureChunksAndTheirChecksums) {
-  RgbImage image(2, 1);
-  image.set(1, 0, 255, 0, 0);
-  const auto png = encode_png(image);
-  const std::vector<std::uint8_t> signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  ASSERT_GT(png.size(), 20u);
-  EXPECT_EQ(std::vector<std::uint8_t>(png.begin(), png.begin() + 8), signature);
-  // Every PNG ends with the same empty IEND chunk and its CRC.
-  const std::vector<std::uint8_t> iend = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82};
-  EXPECT_EQ(std::vector<std::uint8_t>(png.end() - 12, png.end()), iend);
-  // IHDR first: 2 x 1 pixels, 8-bit RGB.
-  const std::vector<std::uint8_t> ihdr = {0, 0, 0, 13, 'I', 'H', 'D', 'R', 0,
-                                          0, 0, 2, 0,  0,   0,   1,   8,   2};
-  EXPECT_EQ(std::vector<std::uint8_t>(png.begin() + 8, png.begin() + 26), ihdr);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -60,6 +61,18 @@ TEST(Pictures, EachStaysWithinItsTwentyFiveRows) {
     const Picture picture(n.image());
     for (int row = 26; row <= 30; ++row)
       for (int c = 1; c <= 80; ++c) ASSERT_FALSE(picture.written(row, c)) << row << "," << c;
+  }
+}
+
+TEST(Pictures, RowTwentyFiveCarriesNoText) {
+  // A terminal of 24 rows shows rows 1-24 only: whatever a person must read stays above.
+  for (const Named& n : all_pictures) {
+    SCOPED_TRACE(n.name);
+    const Picture picture(n.image());
+    for (int c = 1; c <= 80; ++c) {
+      const std::uint8_t ch = picture.written(25, c) ? picture.at(25, c).ch : ' ';
+      EXPECT_FALSE(std::isalnum(ch)) << "column " << c;
+    }
   }
 }
 

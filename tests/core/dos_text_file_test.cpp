@@ -1,8 +1,12 @@
 #include "core/dos_text_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -104,6 +108,53 @@ TEST(DosTextFile, OpenFailuresGiveDosErrorNumbers) {
     EXPECT_EQ(file.open(locked.c_str()), dos_error::access_denied);
   }
   EXPECT_FALSE(file.is_open());
+}
+
+TEST(DosTextFile, FifoOrDeviceIsRefusedWithoutWaiting) {
+  testing::TempDir dir;
+  const std::string fifo = dir.file("velra01.dat");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  // Whatever checked the name before, the reader itself must not wait for a writer.
+  DosTextFile file;
+  auto opened = std::async(std::launch::async, [&] { return file.open(fifo.c_str()); });
+  if (opened.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+    const int writer = ::open(fifo.c_str(), O_WRONLY);  // lets the open go on
+    opened.wait();
+    ::close(writer);
+    FAIL() << "opening a FIFO waited for a writer";
+  }
+  EXPECT_EQ(opened.get(), dos_error::access_denied);
+  EXPECT_FALSE(file.is_open());
+  EXPECT_EQ(file.open("/dev/zero"), dos_error::access_denied);
+}
+
+TEST(DosTextFile, CallCheckRunsAtTheOpenAndEveryFillAndMayStopTheScan) {
+  testing::TempDir dir;
+  // One line longer than four buffers: a scan for its end must fill the buffer five times.
+  const std::string path = dir.write("long", std::string(4 * DosTextFile::buffer_size + 9, 'z'));
+  struct Count {
+    int calls = 0;
+    int stop_at = 0;  // 0: never
+  };
+  struct Stop {};
+  const auto check = [](void* context) {
+    Count& count = *static_cast<Count*>(context);
+    if (++count.calls == count.stop_at) throw Stop{};
+  };
+  Count count;
+  DosTextFile file;
+  file.set_call_check(check, &count);
+  ASSERT_EQ(file.open(path.c_str()), 0);
+  std::string_view line;
+  ASSERT_EQ(file.read_line(line), 0);
+  EXPECT_EQ(line.size(), DosTextFile::line_capacity);
+  EXPECT_GE(count.calls, 6) << "the open and five fills";
+
+  Count stopping{0, 3};
+  file.set_call_check(check, &stopping);
+  ASSERT_EQ(file.open(path.c_str()), 0);
+  EXPECT_THROW((void)file.read_line(line), Stop);
+  EXPECT_EQ(stopping.calls, 3);
 }
 
 TEST(RunTimeError, MessageNamesNumberAndPlace) {

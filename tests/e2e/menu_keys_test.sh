@@ -1,26 +1,28 @@
+#!/usr/bin/env bash
 # Moving the highlight, scrolling the list past its last row, and the way out.
-source "$(dirname "$0")/e2e_lib.sh"
-start_velra
+source "$(dirname "$0")/lib/e2e_tmux.sh"
+
+e2e_colorterm=""
+start_shell "$fixtures/e2e"
+run_velra
 wait_for_text "by Ann Author"
 
-t send-keys -t velra Down
+key Down
 wait_for_text "by Bo Writer"
 read -r ch fg bg <<<"$(cell 10 13)"
 [ "$bg" = "95,255,95" ] || fail "Down: second row highlighted (bg $bg)"
-t send-keys -t velra Up
+key Up
 wait_for_text "by Ann Author"
-pass "Down and Up move the highlight"
+ok "Down and Up move the highlight"
 
 # Eleven rows show; the twelfth Down scrolls the list by one.
-for _ in $(seq 11); do t send-keys -t velra Down; done
+for _ in $(seq 11); do key Down; done
 wait_for_text "by Lu Column"
-[ "$(row_part 9 13 42)" = "Colours of the night" ] || fail "list scrolled by one"
-[ "$(row_part 19 13 42)" = "Small programs" ] || fail "entry 12 on the last row"
+text_is "Colours of the night " 9 13 || fail "list not scrolled by one: \"$(text_at 9 13 21)\""
+text_is "Small programs " 19 13 || fail "entry 12 not on the last row: \"$(text_at 19 13 15)\""
 read -r ch fg bg <<<"$(cell 19 13)"
-[ "$bg" = "95,255,95" ] || fail "the last row holds the highlight"
-pass "scrolling past row 11"
+[ "$bg" = "95,255,95" ] || fail "the last row does not hold the highlight"
+ok "scrolling past row 11"
 
-t send-keys -t velra Escape
-wait_for_exit
-[ "$(exit_status)" = 0 ] || fail "Esc: exit status $(exit_status)"
-pass "Esc ends with 0"
+key Escape
+expect_terminal_restored "Esc" 0

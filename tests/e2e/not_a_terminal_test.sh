@@ -1,9 +1,11 @@
+#!/usr/bin/env bash
 # Without a terminal velra says so on stderr and exits non-zero, touching nothing.
-source "$(dirname "$0")/e2e_lib.sh"
-cd "$PACK" || fail "no fixture pack"
-"$VELRA" </dev/null >"$SCRATCH/stdout" 2>"$SCRATCH/stderr"
-status=$?
+source "$(dirname "$0")/lib/e2e_tmux.sh"
+
+cd "$fixtures/e2e" || fail "no fixture pack"
+status=0
+"$velra" </dev/null >"$scratch/stdout" 2>"$scratch/stderr" || status=$?
 [ "$status" = 1 ] || fail "exit status $status"
-[ ! -s "$SCRATCH/stdout" ] || fail "wrote to stdout: $(od -c "$SCRATCH/stdout")"
-[ "$(wc -l <"$SCRATCH/stderr")" = 1 ] || fail "one line on stderr: $(cat "$SCRATCH/stderr")"
-pass "not a terminal: one line, exit 1"
+[ ! -s "$scratch/stdout" ] || fail "wrote to stdout: $(od -c "$scratch/stdout")"
+[ "$(wc -l <"$scratch/stderr")" = 1 ] || fail "not one line on stderr: $(cat "$scratch/stderr")"
+ok "not a terminal: one line, exit 1"

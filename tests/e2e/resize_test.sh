@@ -1,21 +1,26 @@
-# A terminal too small gets a centred notice while keys still work; grown back, the screen
-# returns whole; larger, it sits centred.
-source "$(dirname "$0")/e2e_lib.sh"
-start_velra
+#!/usr/bin/env bash
+# A terminal too small gets a centred notice and keys are not acted on unseen; grown back, the
+# screen returns whole; larger, it sits centred.
+source "$(dirname "$0")/lib/e2e_tmux.sh"
+
+start_shell "$fixtures/e2e"
+run_velra
 wait_for_text "by Ann Author"
-t resize-window -t velra -x 70 -y 20
-wait_for_text "needs 80x25 - now 70x20"
-row=$(screen | grep -n "needs 80x25" | cut -d: -f1)
-[ "$row" = 11 ] || fail "notice on the middle row (row $row)"
-pass "notice while too small"
-t send-keys -t velra Down
-t resize-window -t velra -x 80 -y 25
-wait_for_text "by Bo Writer"
-[ "$(row_part 2 1 9)" = "[f1/help]" ] || fail "whole screen back after growing"
-pass "keys kept working; screen back at 80x25"
-t resize-window -t velra -x 100 -y 31
-wait_until '[ "$(row_part 5 11 9)" = "[f1/help]" ]' "the screen centred in 100x31"
-pass "centred in a larger terminal"
-t send-keys -t velra Escape
-wait_for_exit
-[ "$(exit_status)" = 0 ] || fail "exit status $(exit_status)"
+t resize-window -t "$session" -x 70 -y 20
+wait_for_text "needs 80x24 - now 70x20 - Ctrl-C quits"
+row=$(screen_text | grep -n "needs 80x24" | cut -d: -f1)
+[ "$row" = 11 ] || fail "notice on row $row, not the middle row"
+ok "notice while too small"
+key Down Enter
+# Nothing to wait for: the keys must not act. Half a second is long enough for them to have.
+sleep 0.5
+t resize-window -t "$session" -x 80 -y 25
+wait_for_text "[f1/help]"
+text_is "[f1/help]" 2 1 || fail "not the whole screen back after growing"
+shows "by Ann Author" || fail "a key typed under the notice was acted on"
+ok "keys dropped under the notice; screen back at 80x25"
+t resize-window -t "$session" -x 100 -y 31
+wait_until 10 text_is "[f1/help]" 5 11 || fail "the screen is not centred in 100x31"
+ok "centred in a larger terminal"
+key Escape
+expect_terminal_restored "Esc" 0

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real velra on the committed bad packs: each ends in its run-time error or a working
 # menu, and the terminal is given back in its own modes every time.
-source "$(dirname "$0")/../robust/tmux_harness.sh"
+source "$(dirname "$0")/lib/e2e_tmux.sh"
 
 fixtures=${VELRA_FIXTURES:?VELRA_FIXTURES names the fixtures folder}/bad_packs
 start_shell "$scratch"

@@ -2,7 +2,7 @@
 # velra on a read-only copy of the shipped pack, run as an unprivileged user when the test
 # is root so the permissions really bind: a whole session works, and afterwards the folder
 # and its files are byte for byte and timestamp for timestamp as they were.
-source "$(dirname "$0")/../robust/tmux_harness.sh"
+source "$(dirname "$0")/lib/e2e_tmux.sh"
 
 pack_source=${VELRA_PACK:?VELRA_PACK names the shipped pack}
 pack="$scratch/read-only-pack"

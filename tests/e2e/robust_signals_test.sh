@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # SIGTERM, SIGHUP and SIGINT in the menu, the viewer, a page slide and a fade: each leaves the
 # terminal as it was, and the exit status is that of the signal.
-source "$(dirname "$0")/../robust/tmux_harness.sh"
+source "$(dirname "$0")/lib/e2e_tmux.sh"
+
+fading() { [ "$(capture | grid /dev/stdin peak 1 25)" -lt 255 ]; }
 
 pack=$(make_pack 14)
 start_shell "$pack"
@@ -22,18 +24,17 @@ for signal in TERM HUP INT; do
 
   # F1 slides the help page up over a second; the first changed screen is mid-slide.
   run_velra
-  menu=$(t capture-pane -p -e -t "$session")
+  menu=$(capture)
   t send-keys -t "$session" F1
   wait_until 5 screen_differs_from "$menu" || fail "F1 did not start the slide"
   kill -s "$signal" "$velra_pid"
   expect_terminal_restored "SIG$signal during a slide" "$status"
 
-  # Enter fades the palette out over most of a second before the viewer appears.
+  # Enter fades the menu out and the viewer in over about a second; the screen's brightest
+  # ink is below white only while that lasts.
   run_velra
-  menu=$(t capture-pane -p -e -t "$session")
   t send-keys -t "$session" Enter
-  wait_until 5 screen_differs_from "$menu" || fail "Enter did not start the fade"
-  shows "article 1 of the pack" && echo "note: the fade was over before the signal"
+  wait_until 5 fading || fail "SIG$signal during a fade: no fade seen after Enter"
   kill -s "$signal" "$velra_pid"
   expect_terminal_restored "SIG$signal during a fade" "$status"
 done

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Ctrl-Z gives the shell back in its own modes and fg returns to the same screen; a 40x10
 # terminal shows the size notice and growing back shows the right screen again.
-source "$(dirname "$0")/../robust/tmux_harness.sh"
+source "$(dirname "$0")/lib/e2e_tmux.sh"
 
 pack=$(make_pack 14)
 start_shell "$pack"
@@ -11,18 +11,12 @@ run_velra
 t send-keys -t "$session" Enter
 wait_for_text "article 1 of the pack"
 t send-keys -t "$session" Down
-wait_until 5 bash -c "! tmux -L '$socket' capture-pane -p -t '$session' | grep -qF 'article 1 of the pack'" ||
-  fail "Down did not scroll"
+wait_until 5 eval '! shows "article 1 of the pack"' || fail "Down did not scroll"
 before=$(screen_text)
 
 t send-keys -t "$session" C-z
 wait_for_text "Stopped"
-rm -f "$scratch/modes.after"
-t send-keys -t "$session" "stty -g > '$scratch/modes.after'" Enter
-wait_until 10 test -s "$scratch/modes.after" || fail "the shell did not answer after Ctrl-Z"
-cmp -s "$scratch/modes.before" "$scratch/modes.after" || fail "Ctrl-Z left the tty in other modes"
-[ "$(pane_flag alternate_on)" = 0 ] || fail "Ctrl-Z left the alternate screen on"
-[ "$(pane_flag cursor_flag)" = 1 ] || fail "Ctrl-Z left the cursor hidden"
+tty_is_restored "Ctrl-Z"
 echo "ok   Ctrl-Z gives the shell back"
 
 t send-keys -t "$session" fg Enter
@@ -31,7 +25,7 @@ wait_until 10 same_screen || fail "fg did not bring back the same screen"
 echo "ok   fg comes back to the same screen"
 
 t resize-window -t "$session" -x 40 -y 10
-wait_for_text "needs 80x25"
+wait_for_text "needs 80x24"
 echo "ok   40x10 shows the notice"
 t resize-window -t "$session" -x 80 -y 25
 wait_until 10 same_screen || fail "growing back did not show the viewer again"

@@ -44,14 +44,14 @@ run_velra
 for _ in 1 2 3; do key_and_wait Down; done
 key Enter
 wait_for_text_at pipes 23 12
-wait_for_text_at "21 / 92" 24 9
+wait_for_text_at "21 / 93" 24 9
 line2=$(grid article "$data" pipes 2)
 wait_for_text_at "$line2" 2 1
 before_by=${line2%%by*}
 by_column=$((${#before_by} + 1))
 expect_fg "pipe mode" 1 1 3
 expect_fg "pipe mode" 2 2 15
-expect_fg "pipe mode" 2 "$by_column" 8
+expect_fg "pipe mode" 2 "$by_column" 15
 expect_fg "pipe mode" 2 $((by_column + 3)) 11
 ok "pipe mode: the codes are gone and the text has their colours"
 

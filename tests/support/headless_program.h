@@ -53,6 +53,10 @@ struct HeadlessProgram {
     impl.script.push_back(ScriptedKey{KeyPress{code, scan}, false, 0});
   }
   void type_scan(std::uint8_t scan) { type(0, scan); }
+  // `count` repeats of a key at one instant, as a held key or a paste gives them.
+  void type_burst(KeyPress key, int count, std::uint64_t at_us) {
+    for (int i = 0; i < count; ++i) impl.script.push_back(ScriptedKey{key, false, at_us, true});
+  }
   void type_text(std::string_view text) {
     for (char ch : text) type(static_cast<std::uint8_t>(ch));
   }

@@ -4,7 +4,7 @@
 #include <map>
 #include <sstream>
 
-#include "picture/cp437.h"
+#include "core/code_page_437.h"
 
 namespace velra::picture {
 

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "picture/cp437.h"
+#include "core/code_page_437.h"
 
 namespace velra::picture {
 

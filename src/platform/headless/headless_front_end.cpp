@@ -12,13 +12,39 @@ std::string Frame::text(int row, int from, int length) const {
   return out;
 }
 
+namespace {
+bool held_back(const ScriptedKey& key, const KeyBuffer& typed) {
+  return typed.full() && !key.burst && !key.ctrl_break;
+}
+}  // namespace
+
 void FrontEnd::Impl::arrive_due_keys() {
-  while (!script.empty() && script.front().at_us <= clock_us) {
-    const ScriptedKey next = script.front();
-    script.pop_front();
-    typed.push_back(next.key);
-    if (next.ctrl_break) break_flag = true;
+  // Keys arrive in the order typed; once one is held back only a Ctrl-Break gets past it.
+  bool held = false;
+  for (auto it = script.begin(); it != script.end() && it->at_us <= clock_us;) {
+    if (it->ctrl_break) {
+      break_flag = true;
+      typed.push(it->key);
+      script.erase(it);
+      return;
+    }
+    if (held || held_back(*it, typed)) {
+      held = true;
+      ++it;
+      continue;
+    }
+    typed.push(it->key);  // a burst key that finds the buffer full is lost here
+    it = script.erase(it);
   }
+}
+
+std::optional<std::uint64_t> FrontEnd::Impl::next_arrival_us() const {
+  if (script.empty()) return std::nullopt;
+  if (!held_back(script.front(), typed)) return script.front().at_us;
+  for (const ScriptedKey& key : script) {
+    if (key.ctrl_break) return key.at_us;
+  }
+  return std::nullopt;
 }
 
 void FrontEnd::Impl::show(const VgaDisplay& display) {
@@ -48,8 +74,10 @@ void FrontEnd::wait_until_us(std::uint64_t deadline_us, const VgaDisplay& displa
   impl_->arrive_due_keys();
   impl_->show(display);
   // Keys due before the deadline arrive while waiting; a break ends the wait there.
-  while (!impl_->script.empty() && impl_->script.front().at_us <= deadline_us) {
-    impl_->clock_us = std::max(impl_->clock_us, impl_->script.front().at_us);
+  for (;;) {
+    const std::optional<std::uint64_t> next = impl_->next_arrival_us();
+    if (!next || *next > deadline_us) break;
+    impl_->clock_us = std::max(impl_->clock_us, *next);
     impl_->arrive_due_keys();
     if (impl_->break_flag) return;
   }
@@ -62,14 +90,19 @@ KeyPress FrontEnd::read_key(const VgaDisplay& display) {
   impl_->show(display);
   if (impl_->record_frames) impl_->key_wait_frames.push_back(impl_->frames.size() - 1);
   if (impl_->typed.empty()) {
-    if (impl_->script.empty()) throw KeyScriptExhausted{};
+    const std::optional<std::uint64_t> next = impl_->next_arrival_us();
+    if (!next) throw KeyScriptExhausted{};
     // Nothing typed yet: the clock runs on to the next scripted key.
-    impl_->clock_us = std::max(impl_->clock_us, impl_->script.front().at_us);
+    impl_->clock_us = std::max(impl_->clock_us, *next);
     impl_->arrive_due_keys();
   }
-  const KeyPress key = impl_->typed.front();
-  impl_->typed.pop_front();
-  return key;
+  return impl_->typed.pop();
+}
+
+void FrontEnd::poll_keys(const VgaDisplay&) {
+  ++impl_->polls;
+  impl_->clock_us += impl_->poll_cost_us;
+  impl_->arrive_due_keys();
 }
 
 bool FrontEnd::break_requested() {

@@ -11,6 +11,7 @@
 
 #include "platform/console.h"
 #include "platform/front_end.h"
+#include "platform/key_buffer.h"
 #include "platform/vga_display.h"
 
 namespace velra {
@@ -52,12 +53,16 @@ struct ScriptedKey {
   bool ctrl_break = false;
   // Arrives only once the clock has reached this time, so keys can be typed mid-effect.
   std::uint64_t at_us = 0;
+  // A scripted typist waits while the keyboard buffer is full; a burst key (a held key's
+  // repeats, a paste) comes at its time regardless and is lost when the buffer is full.
+  // A Ctrl-Break always comes at its time.
+  bool burst = false;
 };
 
 struct FrontEnd::Impl {
   std::uint64_t clock_us = 0;
   std::deque<ScriptedKey> script;
-  std::deque<KeyPress> typed;  // keys that have arrived and wait to be read
+  KeyBuffer typed;  // keys that have arrived and wait to be read
   bool break_flag = false;
   std::vector<Frame> frames;
   std::vector<std::size_t> key_wait_frames;  // the frame shown at each wait for a key
@@ -65,8 +70,14 @@ struct FrontEnd::Impl {
   TimeOfDay time_of_day{};
   int beeps = 0;
   std::uint64_t waits = 0;
+  // Virtual time each poll_keys (each file call) costs: 0, unless a test models a slow disk.
+  std::uint64_t poll_cost_us = 0;
+  std::uint64_t polls = 0;
 
   void arrive_due_keys();
+  // When the next scripted key can arrive while the program does not read: none when the
+  // script is empty or only keys held back by a full buffer are left.
+  std::optional<std::uint64_t> next_arrival_us() const;
   void show(const VgaDisplay& display);
 };
 

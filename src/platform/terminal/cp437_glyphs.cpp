@@ -1,26 +1,33 @@
 #include "platform/terminal/cp437_glyphs.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
+
+#include "core/code_page_437.h"
 
 namespace velra::terminal {
 namespace {
 
-constexpr std::array<std::string_view, 256> utf8_glyphs = {
-    " ", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙", "♂", "♀", "♪", "♫", "☼",  "►",  "◄", "↕",
-    "‼", "¶", "§", "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼", " ", "!", "\"", "#",  "$", "%",
-    "&", "'", "(", ")", "*", "+", ",", "-", ".", "/", "0", "1", "2", "3", "4", "5",  "6",  "7", "8",
-    "9", ":", ";", "<", "=", ">", "?", "@", "A", "B", "C", "D", "E", "F", "G", "H",  "I",  "J", "K",
-    "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z", "[",  "\\", "]", "^",
-    "_", "`", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n",  "o",  "p", "q",
-    "r", "s", "t", "u", "v", "w", "x", "y", "z", "{", "|", "}", "~", "⌂", "Ç", "ü",  "é",  "â", "ä",
-    "à", "å", "ç", "ê", "ë", "è", "ï", "î", "ì", "Ä", "Å", "É", "æ", "Æ", "ô", "ö",  "ò",  "û", "ù",
-    "ÿ", "Ö", "Ü", "¢", "£", "¥", "₧", "ƒ", "á", "í", "ó", "ú", "ñ", "Ñ", "ª", "º",  "¿",  "⌐", "¬",
-    "½", "¼", "¡", "«", "»", "░", "▒", "▓", "│", "┤", "╡", "╢", "╖", "╕", "╣", "║",  "╗",  "╝", "╜",
-    "╛", "┐", "└", "┴", "┬", "├", "─", "┼", "╞", "╟", "╚", "╔", "╩", "╦", "╠", "═",  "╬",  "╧", "╨",
-    "╤", "╥", "╙", "╘", "╒", "╓", "╫", "╪", "┘", "┌", "█", "▄", "▌", "▐", "▀", "α",  "ß",  "Γ", "π",
-    "Σ", "σ", "µ", "τ", "Φ", "Θ", "Ω", "δ", "∞", "φ", "ε", "∩", "≡", "±", "≥", "≤",  "⌠",  "⌡", "÷",
-    "≈", "°", "∙", "·", "√", "ⁿ", "²", "■", " ",
+// Each code's UTF-8, from the one code page table; 0 and 255 as plain spaces, since a
+// no-break space is not blank in every terminal font.
+struct Utf8Glyphs {
+  std::array<std::array<char, 4>, 256> bytes{};
+  std::array<std::uint8_t, 256> length{};
 };
+
+Utf8Glyphs make_utf8_glyphs() {
+  Utf8Glyphs glyphs;
+  for (int code = 0; code < 256; ++code) {
+    const auto c = static_cast<std::uint8_t>(code);
+    const std::string utf8 = (code == 0xff) ? std::string(" ") : encode_utf8(cp437_to_unicode(c));
+    std::copy(utf8.begin(), utf8.end(), glyphs.bytes[c].begin());
+    glyphs.length[c] = static_cast<std::uint8_t>(utf8.size());
+  }
+  return glyphs;
+}
+
+const Utf8Glyphs utf8_glyphs = make_utf8_glyphs();
 
 constexpr std::string_view ascii_glyphs =
     " \?\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?!\?\?\?\?\?\?\?\?\?\?\?\? "
@@ -30,20 +37,10 @@ constexpr std::string_view ascii_glyphs =
     "++++-++++++++-+++++++++++++#####\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?n2# ";
 static_assert(ascii_glyphs.size() == 256);
 
-char32_t decode_one(std::string_view utf8) {
-  const auto byte = [&](std::size_t i) {
-    return static_cast<char32_t>(static_cast<unsigned char>(utf8[i]));
-  };
-  if (utf8.size() == 1) return byte(0);
-  if (utf8.size() == 2) return (byte(0) & 0x1f) << 6 | (byte(1) & 0x3f);
-  if (utf8.size() == 3) return (byte(0) & 0x0f) << 12 | (byte(1) & 0x3f) << 6 | (byte(2) & 0x3f);
-  return (byte(0) & 0x07) << 18 | (byte(1) & 0x3f) << 12 | (byte(2) & 0x3f) << 6 | (byte(3) & 0x3f);
-}
-
 }  // namespace
 
 std::string_view cp437_to_utf8(std::uint8_t code) {
-  return utf8_glyphs[code];
+  return {utf8_glyphs.bytes[code].data(), utf8_glyphs.length[code]};
 }
 
 char cp437_to_ascii(std::uint8_t code) {
@@ -56,7 +53,7 @@ std::optional<std::uint8_t> cp437_from_unicode(char32_t code_point) {
   if (code_point < 0xa0) return std::nullopt;
   // Typed text is rare and short; a scan of the upper half is plenty.
   for (int code = 0x80; code < 0xff; ++code) {
-    if (decode_one(utf8_glyphs[static_cast<std::size_t>(code)]) == code_point) {
+    if (cp437_to_unicode(static_cast<std::uint8_t>(code)) == code_point) {
       return static_cast<std::uint8_t>(code);
     }
   }

@@ -27,10 +27,9 @@ struct TerminalEnvironment {
 
 ColourDepth choose_colour_depth(const TerminalEnvironment& environment);
 
-// 6-bit DAC levels to 8 bits the way the DAC's converters span the range: 2A -> AA, 15 -> 55.
+// The adapter's one 6-bit to 8-bit conversion, so a terminal shows what the window shows.
 constexpr std::uint8_t level_8_from_6(std::uint8_t v6) {
-  v6 &= 0x3f;
-  return static_cast<std::uint8_t>((v6 << 2) | (v6 >> 4));
+  return dac_level_8(v6);
 }
 constexpr Rgb rgb_from_dac(DacEntry entry) {
   return {level_8_from_6(entry.r6), level_8_from_6(entry.g6), level_8_from_6(entry.b6)};

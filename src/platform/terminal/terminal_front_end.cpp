@@ -180,7 +180,9 @@ void FrontEnd::Impl::take_events(const VgaDisplay& display) {
   while (const auto event = decoder.next()) {
     switch (event->kind) {
       case terminal::KeyEventKind::key:
-        keys.push_back(event->key);
+        // While the notice shows, the program's screen is hidden: a key would act unseen.
+        // Dropped too when 15 keys already wait, as the PC's keyboard buffer did.
+        if (terminal::screen_fits(columns, rows)) (void)keys.push(event->key);
         break;
       case terminal::KeyEventKind::ctrl_break: {
         break_flag = true;
@@ -190,11 +192,11 @@ void FrontEnd::Impl::take_events(const VgaDisplay& display) {
           ctrl_c_us.pop_front();
         }
         // Three in a second: the program is not listening; leave anyway.
-        if (ctrl_c_us.size() >= ctrl_c_presses_to_quit) finish(255, display, {});
+        if (ctrl_c_us.size() >= ctrl_c_presses_to_quit) finish(255, display, {}, "^C");
         break;
       }
       case terminal::KeyEventKind::force_quit:
-        finish(255, display, {});
+        finish(255, display, {}, "^\\");
       case terminal::KeyEventKind::suspend:
         suspend();
         if (!in_background) present(display);
@@ -265,26 +267,53 @@ void FrontEnd::Impl::pump(const VgaDisplay& display, std::uint64_t deadline_us, 
   }
 }
 
-void FrontEnd::Impl::finish(int exit_code, const VgaDisplay& display, std::string_view message) {
+void FrontEnd::Impl::take_input_now(const VgaDisplay& display) {
+  if (in_background) return;
+  pollfd in{input_fd, POLLIN, 0};
+  if (::poll(&in, 1, 0) <= 0 || (in.revents & (POLLIN | POLLHUP | POLLERR)) == 0) return;
+  std::array<char, 4096> bytes{};
+  const ssize_t n = ::read(input_fd, bytes.data(), bytes.size());
+  if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) std::_Exit(129);
+  if (n > 0) {
+    decoder.feed(std::string_view(bytes.data(), static_cast<std::size_t>(n)));
+    escape_deadline_us = now_us() + escape_wait_us;
+  }
+  // An ESC still waiting for the rest of its sequence is settled at the next wait.
+  take_answers();
+  take_events(display);
+}
+
+void FrontEnd::Impl::finish(int exit_code, const VgaDisplay& display, std::string_view message,
+                            std::string_view typed) {
   // The frame being written is finished first: cut off, it would garble what follows.
   if (!in_background && output_done < output.size()) {
     write_out(std::string_view(output).substr(output_done));
   }
   output.clear();
   output_done = 0;
+  // Only the exit show leaves its last screen above the prompt; every other way out gives the
+  // shell its own screen back as it was, then says on a line of its own why velra stopped.
+  const bool keep_last_screen = exit_code == 0;
   if (screen_entered && !in_background) {
-    // The last screen goes onto the main screen, where it stays above the shell's prompt.
-    const terminal::TermScreen last = terminal::compose_screen(
-        display, {VgaDisplay::columns, VgaDisplay::visible_rows, encoder.depth, true});
-    const std::size_t cursor = display.cursor_cell();
-    const int cursor_row = static_cast<int>(cursor / VgaDisplay::columns) - display.display_start();
-    const int cursor_column = static_cast<int>(cursor % VgaDisplay::columns);
-    write_out(
-        terminal::leave_string(features) +
-        terminal::final_screen_string(last, cursor_row, cursor_column, columns, encoder, features));
+    std::string out = terminal::leave_string(features);
+    if (keep_last_screen) {
+      const terminal::TermScreen last = terminal::compose_screen(
+          display, {VgaDisplay::columns, VgaDisplay::visible_rows, encoder.depth, true});
+      const std::size_t cursor = display.cursor_cell();
+      const int cursor_row =
+          static_cast<int>(cursor / VgaDisplay::columns) - display.display_start();
+      const int cursor_column = static_cast<int>(cursor % VgaDisplay::columns);
+      out += terminal::final_screen_string(last, cursor_row, cursor_column, columns, encoder);
+    }
+    write_out(out);
   }
   terminal::set_screen_entered(false);
   terminal::restore_terminal();
+  if (!typed.empty() && !in_background) {
+    std::string line(typed);
+    line += '\n';
+    (void)::write(output_fd, line.data(), line.size());
+  }
   if (!message.empty()) {
     std::string line(message);
     line += '\n';
@@ -304,9 +333,11 @@ void FrontEnd::wait_until_us(std::uint64_t deadline_us, const VgaDisplay& displa
 KeyPress FrontEnd::read_key(const VgaDisplay& display) {
   impl_->pump(display, 0, true);
   if (impl_->keys.empty()) return KeyPress{3, 0x2e};  // woken by Ctrl-Break
-  const KeyPress key = impl_->keys.front();
-  impl_->keys.pop_front();
-  return key;
+  return impl_->keys.pop();
+}
+
+void FrontEnd::poll_keys(const VgaDisplay& display) {
+  impl_->take_input_now(display);
 }
 
 bool FrontEnd::break_requested() {
@@ -339,7 +370,9 @@ TimeOfDay FrontEnd::time_of_day() {
 }
 
 void FrontEnd::end_program(int exit_code, const VgaDisplay& display, std::string_view message) {
-  impl_->finish(exit_code, display, message);
+  // Ctrl-Break is the one end with neither a show nor a message: the terminal's own "^C".
+  const bool broken_off = exit_code == 255 && message.empty();
+  impl_->finish(exit_code, display, message, broken_off ? "^C" : "");
 }
 
 }  // namespace velra

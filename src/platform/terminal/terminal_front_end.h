@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/front_end.h"
+#include "platform/key_buffer.h"
 #include "platform/terminal/frame_encoder.h"
 #include "platform/terminal/frame_pacer.h"
 #include "platform/terminal/key_decoder.h"
@@ -36,7 +37,7 @@ struct FrontEnd::Impl {
 
   terminal::KeyDecoder decoder;
   std::uint64_t escape_deadline_us = 0;
-  std::deque<KeyPress> keys;
+  KeyBuffer keys;
   bool break_flag = false;
   std::deque<std::uint64_t>
       ctrl_c_us;  // the last Ctrl-C presses, for the way out that always works
@@ -75,12 +76,17 @@ struct FrontEnd::Impl {
   void take_events(const VgaDisplay& display);
   // The terminal's answers to our queries: the status report lets the next frame go.
   void take_answers();
+  // Reads what has been typed without waiting and acts on it (poll_keys).
+  void take_input_now(const VgaDisplay& display);
   void suspend();
   // Raw mode and the alternate screen again after a stop; the next frame repaints all.
   void take_back();
   // Writes all, waiting as long as it takes: only for the fixed strings and the last screen.
   void write_out(std::string_view bytes);
-  [[noreturn]] void finish(int exit_code, const VgaDisplay& display, std::string_view message);
+  // Gives the terminal back and exits; `typed` is echoed to the terminal (the "^C" of a break),
+  // `message` goes to the error output.
+  [[noreturn]] void finish(int exit_code, const VgaDisplay& display, std::string_view message,
+                           std::string_view typed);
 };
 
 }  // namespace velra

@@ -9,20 +9,38 @@
 namespace velra::terminal {
 namespace {
 
+// At 24 rows the 25th, the frames' bottom bar, is left out.
+int shown_rows(int terminal_rows) {
+  return std::min(terminal_rows, VgaDisplay::visible_rows);
+}
+
 constexpr std::uint8_t full_block = 0xdb;
 constexpr std::uint8_t upper_half_block = 0xdf;
 
 void compose_notice(TermScreen& screen) {
-  // Too small to show 80x25 without losing the menu or the status line: say so instead.
-  const std::string notice =
-      "needs 80x25 - now " + std::to_string(screen.columns) + "x" + std::to_string(screen.rows);
-  const int length = std::min(static_cast<int>(notice.size()), screen.columns);
-  const int row = screen.rows / 2;
-  const int column = (screen.columns - length) / 2;
-  for (int i = 0; i < length; ++i) {
-    screen.at(row, column + i).glyph =
-        static_cast<std::uint8_t>(notice[static_cast<std::size_t>(i)]);
-    screen.at(row, column + i).fg = Rgb{0xaa, 0xaa, 0xaa};
+  // Too small to show the menu and the status line: say what is needed and how to leave. One
+  // line where it fits, else one line each, every line cut to the width.
+  const std::string need = "needs " + std::to_string(VgaDisplay::columns) + "x" +
+                           std::to_string(min_rows_shown);
+  const std::string now = "now " + std::to_string(screen.columns) + "x" + std::to_string(screen.rows);
+  const std::string quit = "Ctrl-C quits";
+  const std::string whole = need + " - " + now + " - " + quit;
+  std::array<std::string, 3> lines{whole};
+  int count = 1;
+  if (static_cast<int>(whole.size()) > screen.columns && screen.rows >= 3) {
+    lines = {need, now, quit};
+    count = 3;
+  }
+  const int first_row = (screen.rows - count + 1) / 2;
+  for (int i = 0; i < count; ++i) {
+    const std::string& line = lines[static_cast<std::size_t>(i)];
+    const int length = std::min(static_cast<int>(line.size()), screen.columns);
+    const int column = (screen.columns - length) / 2;
+    for (int c = 0; c < length; ++c) {
+      TermCell& cell = screen.at(first_row + i, column + c);
+      cell.glyph = static_cast<std::uint8_t>(line[static_cast<std::size_t>(c)]);
+      cell.fg = Rgb{0xaa, 0xaa, 0xaa};
+    }
   }
 }
 
@@ -34,7 +52,7 @@ void compose_text(const VgaDisplay& display, const ComposeOptions& options, Term
         shown_colour(rgb_from_dac(display.text_colour(c)), options.depth);
   }
   const bool blink = display.blink_enabled();
-  for (int row = 0; row < VgaDisplay::visible_rows; ++row) {
+  for (int row = 0; row < shown_rows(screen.rows); ++row) {
     for (int column = 0; column < VgaDisplay::columns; ++column) {
       const Cell cell = display.cell(display.display_start() + row, column);
       const int fg = cell.attr & 0x0f;
@@ -55,7 +73,7 @@ void compose_text(const VgaDisplay& display, const ComposeOptions& options, Term
   if (display.cursor_visible()) {
     const int cursor_row =
         static_cast<int>(display.cursor_cell() / VgaDisplay::columns) - display.display_start();
-    if (cursor_row >= 0 && cursor_row < VgaDisplay::visible_rows) {
+    if (cursor_row >= 0 && cursor_row < shown_rows(screen.rows)) {
       screen.cursor_visible = true;
       screen.cursor_row = top + cursor_row;
       screen.cursor_column = left + static_cast<int>(display.cursor_cell() % VgaDisplay::columns);
@@ -86,7 +104,7 @@ void compose_graphics(const VgaDisplay& display, const ComposeOptions& options, 
     }
     return shown_colour(Rgb{to_8(r), to_8(g), to_8(b)}, options.depth);
   };
-  for (int row = 0; row < VgaDisplay::visible_rows; ++row) {
+  for (int row = 0; row < shown_rows(screen.rows); ++row) {
     for (int column = 0; column < VgaDisplay::columns; ++column) {
       const Rgb upper = block(column * 4, row * 8);
       const Rgb lower = block(column * 4, row * 8 + 4);
@@ -119,8 +137,7 @@ TermScreen compose_screen(const VgaDisplay& display, const ComposeOptions& optio
   TermScreen screen;
   screen.columns = std::max(options.columns, 1);
   screen.rows = std::max(options.rows, 1);
-  const bool fits =
-      screen.columns >= VgaDisplay::columns && screen.rows >= VgaDisplay::visible_rows;
+  const bool fits = screen_fits(screen.columns, screen.rows);
   // Margins take the overscan colour, DAC entry 0.
   const Rgb margin = fits ? shown_colour(rgb_from_dac(display.read_dac(0)), options.depth) : Rgb{};
   screen.cells.assign(static_cast<std::size_t>(screen.columns * screen.rows),
@@ -129,7 +146,7 @@ TermScreen compose_screen(const VgaDisplay& display, const ComposeOptions& optio
     compose_notice(screen);
     return screen;
   }
-  const int top = (screen.rows - VgaDisplay::visible_rows) / 2;
+  const int top = std::max(screen.rows - VgaDisplay::visible_rows, 0) / 2;
   const int left = (screen.columns - VgaDisplay::columns) / 2;
   if (display.mode() == video_mode::graphics_320x200) {
     compose_graphics(display, options, screen, top, left);

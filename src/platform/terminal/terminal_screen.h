@@ -45,6 +45,14 @@ struct ComposeOptions {
   bool blink_shown = true;
 };
 
+// The fewest rows that show everything the program writes: row 25 holds only decoration.
+inline constexpr int min_rows_shown = 24;
+
+// Whether a terminal of this size shows the screen (else it gets a notice of the size needed).
+constexpr bool screen_fits(int columns, int rows) {
+  return columns >= VgaDisplay::columns && rows >= min_rows_shown;
+}
+
 // Blinking characters show for 16 retraces, then hide for 16, as the adapter's counter does.
 constexpr bool blink_phase_shown(std::uint64_t retrace_count) {
   return (retrace_count / 16) % 2 == 0;

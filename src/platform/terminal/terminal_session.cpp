@@ -55,6 +55,15 @@ int run_with_terminal(void (*program)(FrontEnd&)) {
     std::fputs("velra: standard input and output must be a terminal\n", stderr);
     return 1;
   }
+  // A terminal that cannot move its cursor (an editor's shell buffer, a serial line set up so)
+  // would get a page of escape codes instead of a screen.
+  const std::string_view term = environment("TERM");
+  if (term.empty() || term == "dumb") {
+    std::fputs(term.empty() ? "velra: this terminal cannot show a full screen (TERM is not set)\n"
+                            : "velra: this terminal cannot show a full screen (TERM=dumb)\n",
+               stderr);
+    return 1;
+  }
   FrontEnd::Impl impl;
   termios saved{};
   if (::tcgetattr(impl.input_fd, &saved) != 0) {
@@ -69,7 +78,6 @@ int run_with_terminal(void (*program)(FrontEnd&)) {
   impl.wake_read_fd = wake[0];
   impl.wake_write_fd = wake[1];
 
-  const std::string_view term = environment("TERM");
   const bool in_screen = !environment("STY").empty();
   impl.encoder.depth = terminal::choose_colour_depth({term, environment("COLORTERM"), in_screen});
   impl.encoder.utf8 = locale_is_utf8();
@@ -78,8 +86,8 @@ int run_with_terminal(void (*program)(FrontEnd&)) {
   impl.enter = terminal::enter_string(impl.features);
 
   // Every way out from here on puts the terminal back.
-  terminal::install_signal_handlers(impl.input_fd, saved, terminal::leave_string(impl.features),
-                                    impl.wake_write_fd);
+  terminal::install_signal_handlers(impl.input_fd, impl.output_fd, saved,
+                                    terminal::leave_string(impl.features), impl.wake_write_fd);
   impl.raw = raw_mode_of(saved);
   ::tcsetattr(impl.input_fd, TCSAFLUSH, &impl.raw);
   impl.read_size();

@@ -16,7 +16,8 @@ namespace {
 // A signal handler cannot be handed state, so this is the one record kept at namespace scope:
 // written once before any handler is installed, read by the handlers.
 struct RestoreRecord {
-  int tty_fd = -1;
+  int tty_fd = -1;     // whose modes were saved and are set back
+  int output_fd = -1;  // the terminal drawn on, which gets the leave string
   termios saved{};
   std::array<char, 128> leave{};
   std::size_t leave_length = 0;
@@ -28,8 +29,14 @@ RestoreRecord record;
 
 std::array<char, 64 * 1024> alternate_stack;
 
-constexpr std::array<int, 4> termination_signals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-constexpr std::array<int, 5> crash_signals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Every signal whose default action ends the process: each gives the terminal back first.
+// The real-time signals end it too, and are added at run time (their range is the C library's).
+constexpr std::array termination_signals = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGUSR1,
+                                            SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPWR,
+                                            SIGSTKFLT, SIGIO};
+// Those that dump core: the default action comes back at once, so re-raising keeps the core.
+constexpr std::array crash_signals = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL, SIGABRT,
+                                      SIGTRAP, SIGSYS,  SIGXCPU, SIGXFSZ};
 
 void write_all_signal_safe(int fd, const char* data, std::size_t length) {
   while (length > 0) {
@@ -73,9 +80,10 @@ void install(int sig, void (*handler)(int), int flags) {
 
 }  // namespace
 
-void install_signal_handlers(int tty_fd, const termios& saved, std::string_view leave,
-                             int wake_fd) {
+void install_signal_handlers(int tty_fd, int output_fd, const termios& saved,
+                             std::string_view leave, int wake_fd) {
   record.tty_fd = tty_fd;
+  record.output_fd = output_fd;
   record.saved = saved;
   record.leave_length = std::min(leave.size(), record.leave.size());
   std::memcpy(record.leave.data(), leave.data(), record.leave_length);
@@ -87,6 +95,7 @@ void install_signal_handlers(int tty_fd, const termios& saved, std::string_view 
   ::sigaltstack(&stack, nullptr);
 
   for (int sig : termination_signals) install(sig, on_termination, 0);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) install(sig, on_termination, 0);
   for (int sig : crash_signals) install(sig, on_crash, SA_RESETHAND | SA_ONSTACK);
   install(SIGWINCH, on_wake, SA_RESTART);
   install(SIGCONT, on_wake, SA_RESTART);
@@ -106,7 +115,7 @@ void set_screen_entered(bool entered) {
 void restore_terminal() noexcept {
   if (record.tty_fd < 0 || record.restored.exchange(true)) return;
   if (record.screen_entered != 0) {
-    write_all_signal_safe(record.tty_fd, record.leave.data(), record.leave_length);
+    write_all_signal_safe(record.output_fd, record.leave.data(), record.leave_length);
   }
   ::tcsetattr(record.tty_fd, TCSANOW, &record.saved);
 }

@@ -14,9 +14,10 @@ inline constexpr char wake_resize = 'w';
 inline constexpr char wake_continue = 'c';
 inline constexpr char wake_stop = 'z';
 
-// Records what restoring needs (the tty, its saved modes, the leave string) and installs every
-// handler. Called once, before the terminal is changed.
-void install_signal_handlers(int tty_fd, const termios& saved, std::string_view leave, int wake_fd);
+// Records what restoring needs (the tty whose modes were saved, the terminal drawn on, the
+// leave string) and installs every handler. Called once, before the terminal is changed.
+void install_signal_handlers(int tty_fd, int output_fd, const termios& saved,
+                             std::string_view leave, int wake_fd);
 // Whether the leave string must be sent: only once the alternate screen is in use.
 void set_screen_entered(bool entered);
 // Puts the terminal back: leave string if needed, then the saved modes. Idempotent and

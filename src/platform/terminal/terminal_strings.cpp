@@ -19,18 +19,20 @@ std::string enter_string(const TerminalFeatures& features) {
 }
 
 std::string leave_string(const TerminalFeatures& features) {
-  std::string out = "\x1b[?2026l\x1b[0m\x1b[?7h\x1b[?25h";
+  // Whatever frame was cut short, every mode it may have set is undone here: the whole screen
+  // as scroll region again, plain colours, autowrap, the cursor.
+  std::string out = "\x1b[?2026l\x1b[0m\x1b[r\x1b[?7h\x1b[?25h";
   if (features.xterm_meta) out += "\x1b[?1036l";
-  out += "\x1b[?1049l";
+  // Cleared before it is left: tmux otherwise leaks a copy of it into the shell's screen after
+  // a width change; without an alternate screen this is the shell's screen, so a clean page.
+  out += "\x1b[H\x1b[2J";
+  if (features.alternate_screen) out += "\x1b[?1049l";
   return out;
 }
 
 std::string final_screen_string(const TermScreen& screen, int cursor_row, int cursor_column,
-                                int width, const EncoderOptions& options,
-                                const TerminalFeatures& features) {
+                                int width, const EncoderOptions& options) {
   std::string out;
-  // Without an alternate screen the frame is still up; start from a clean page.
-  if (!features.alternate_screen) out += "\x1b[H\x1b[2J";
   const int columns = std::min(screen.columns, std::max(width, 1));
   int last_row = -1;
   for (int row = 0; row < screen.rows; ++row) {

@@ -16,15 +16,15 @@ struct TerminalFeatures {
 
 // Alternate screen, cursor hidden, autowrap off (the last cell can never scroll), cleared.
 std::string enter_string(const TerminalFeatures& features);
-// Undoes enter_string in the order that matters: synchronized output ends first, so a terminal
-// waiting for the frame's end shows again; the alternate screen goes last.
+// Undoes enter_string and every mode a frame sets, in the order that matters: synchronized
+// output ends first, so a terminal waiting for the frame's end shows again; the alternate
+// screen, cleared, goes last.
 std::string leave_string(const TerminalFeatures& features);
 
 // The last screen printed line by line on the main screen after leave_string, so it stays above
 // the prompt: clipped to `width`, blank rows at the bottom dropped, colours reset before each
 // line end, the cursor left where (cursor_row, cursor_column) of the screen is.
 std::string final_screen_string(const TermScreen& screen, int cursor_row, int cursor_column,
-                                int width, const EncoderOptions& options,
-                                const TerminalFeatures& features);
+                                int width, const EncoderOptions& options);
 
 }  // namespace velra::terminal

@@ -3,8 +3,11 @@
 // by its effect on a screen rather than by its bytes.
 #pragma once
 
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/terminal/cp437_glyphs.h"
@@ -57,6 +60,12 @@ class TerminalModel {
           ++unknown_;
           return;
         }
+        if (bytes[j] == 0x1b) {
+          // A sequence cut short: terminals drop it and start over at the new ESC.
+          ++unknown_;
+          i = j;
+          continue;
+        }
         csi(bytes.substr(i + 2, j - i - 2), bytes[j]);
         i = j + 1;
       } else if (b == '\r' || b == '\n') {
@@ -74,11 +83,14 @@ class TerminalModel {
                       : length == 2 ? (b & 0x1f)
                       : length == 3 ? (b & 0x0f)
                                     : (b & 0x07);
-        for (std::size_t k = 1; k < length && i + k < bytes.size(); ++k) {
-          cp = cp << 6 | (static_cast<unsigned char>(bytes[i + k]) & 0x3f);
+        std::size_t k = 1;
+        for (; k < length && i + k < bytes.size(); ++k) {
+          const auto next = static_cast<unsigned char>(bytes[i + k]);
+          if ((next & 0xc0) != 0x80) break;  // cut short: the next byte starts afresh
+          cp = cp << 6 | (next & 0x3f);
         }
-        put(cp);
-        i += length;
+        put(k == length ? cp : U'\uFFFD');
+        i += k;
       }
     }
   }
@@ -89,6 +101,14 @@ class TerminalModel {
   int cursor_row() const { return row_; }
   int cursor_column() const { return column_; }
   bool cursor_visible() const { return cursor_visible_; }
+  std::pair<int, int> scroll_region() const { return {top_, bottom_}; }
+  // A DEC private mode as last set (h true, l false); unset modes are absent.
+  std::optional<bool> private_mode(int mode) const {
+    const auto found = private_modes_.find(mode);
+    if (found == private_modes_.end()) return std::nullopt;
+    return found->second;
+  }
+  bool pen_is_default() const { return fg_ == Rgb{0xaa, 0xaa, 0xaa} && bg_ == Rgb{}; }
   int control_bytes() const { return control_bytes_ + line_end_bytes_; }
   int unknown_sequences() const { return unknown_; }
 
@@ -177,6 +197,10 @@ class TerminalModel {
 
   void csi(std::string_view params, char final) {
     if (!params.empty() && params.front() == '?') {
+      if (final == 'h' || final == 'l') {
+        const std::vector<int> modes = numbers(params.substr(1));
+        for (const int mode : modes) private_modes_[mode] = final == 'h';
+      }
       if (params == "?25" && (final == 'h' || final == 'l')) cursor_visible_ = final == 'h';
       return;  // other private modes change nothing on the grid
     }
@@ -238,6 +262,7 @@ class TerminalModel {
   int fg_16_ = -1;  // the 30-37 colour last set, -1 when set otherwise
   Rgb bg_{};
   bool cursor_visible_ = true;
+  std::map<int, bool> private_modes_;
   int control_bytes_ = 0;
   int line_end_bytes_ = 0;
   int unknown_ = 0;

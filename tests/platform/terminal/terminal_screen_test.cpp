@@ -69,17 +69,45 @@ TEST(TerminalScreen, LargerTerminalShowsTheScreenCentredOnOverscanColour) {
   EXPECT_EQ(screen.at(30, 99).bg, (Rgb{0, 0, 0x28}));
 }
 
+TEST(TerminalScreen, At24RowsShowsRowsOneTo24) {
+  VgaDisplay display;
+  display.cell(0, 0) = Cell{'T', 0x07};
+  display.cell(23, 79) = Cell{'S', 0x07};
+  display.cell(24, 0) = Cell{'X', 0x07};
+  display.set_cursor_cell(24 * 80 + 3);
+  const TermScreen screen = compose_screen(display, {80, 24, ColourDepth::direct_24, true});
+  ASSERT_EQ(screen.rows, 24);
+  EXPECT_EQ(screen.at(0, 0).glyph, 'T');
+  EXPECT_EQ(screen.at(23, 79).glyph, 'S');
+  EXPECT_FALSE(screen.cursor_visible);  // on the row left out
+  EXPECT_TRUE(screen_fits(80, 24));
+  EXPECT_FALSE(screen_fits(80, 23));
+  EXPECT_FALSE(screen_fits(79, 25));
+}
+
+std::string row_text(const TermScreen& screen, int row) {
+  std::string text;
+  for (int column = 0; column < screen.columns; ++column) {
+    text += static_cast<char>(screen.at(row, column).glyph);
+  }
+  return text;
+}
+
 TEST(TerminalScreen, SmallerTerminalShowsACentredNotice) {
   const VgaDisplay display;
   const TermScreen screen = compose_screen(display, {70, 20, ColourDepth::direct_24, true});
-  std::string row;
-  for (int column = 0; column < 70; ++column) row += static_cast<char>(screen.at(10, column).glyph);
-  EXPECT_NE(row.find("needs 80x25 - now 70x20"), std::string::npos);
-  const auto start = row.find('n');
-  const auto end = row.find_last_not_of(' ');
-  EXPECT_LE(static_cast<int>(start) - (69 - static_cast<int>(end)), 1);
+  const std::string row = row_text(screen, 10);
+  const std::string notice = "needs 80x24 - now 70x20 - Ctrl-C quits";
+  const auto start = row.find(notice);
+  ASSERT_NE(start, std::string::npos);
+  EXPECT_LE(70 - static_cast<int>(start + notice.size()) - static_cast<int>(start), 1);
+  // Narrow: a line each, each cut to the width, never past it.
   const TermScreen tiny = compose_screen(display, {10, 3, ColourDepth::direct_24, true});
-  EXPECT_EQ(tiny.at(1, 0).glyph, 'n');  // cut to the width, never past it
+  EXPECT_EQ(row_text(tiny, 0), "needs 80x2");
+  EXPECT_EQ(row_text(tiny, 1), " now 10x3 ");
+  EXPECT_EQ(row_text(tiny, 2), "Ctrl-C qui");
+  const TermScreen line = compose_screen(display, {10, 1, ColourDepth::direct_24, true});
+  EXPECT_EQ(row_text(line, 0), "needs 80x2");
 }
 
 TEST(TerminalScreen, GraphicsModeAveragesPixelBlocksIntoHalfBlocks) {

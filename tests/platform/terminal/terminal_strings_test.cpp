@@ -11,7 +11,15 @@
 namespace velra::terminal {
 namespace {
 
-TEST(TerminalStrings, LeaveEndsSyncFirstAndLeavesTheAlternateScreenLast) {
+TermScreen plain_screen() {
+  TermScreen screen;
+  screen.columns = 80;
+  screen.rows = 25;
+  screen.cells.assign(80 * 25, TermCell{});
+  return screen;
+}
+
+TEST(TerminalStrings, LeaveEndsSyncFirstAndLeavesTheAlternateScreenLastCleared) {
   const std::string leave = leave_string({true, true});
   const auto at = [&](const char* part) { return leave.find(part); };
   ASSERT_EQ(at("\x1b[?2026l"), 0u);
@@ -19,9 +27,51 @@ TEST(TerminalStrings, LeaveEndsSyncFirstAndLeavesTheAlternateScreenLast) {
   EXPECT_LT(at("\x1b[0m"), at("\x1b[?7h"));
   EXPECT_LT(at("\x1b[?7h"), at("\x1b[?25h"));
   EXPECT_LT(at("\x1b[?25h"), at("\x1b[?1036l"));
-  EXPECT_LT(at("\x1b[?1036l"), at("\x1b[?1049l"));
+  EXPECT_LT(at("\x1b[0m"), at("\x1b[2J"));  // cleared in plain colours
+  EXPECT_LT(at("\x1b[2J"), at("\x1b[?1049l"));
   EXPECT_TRUE(leave.ends_with("\x1b[?1049l"));
   EXPECT_EQ(leave_string({false, true}).find("1036"), std::string::npos);
+  // Where there is no alternate screen the frame is cleared off the shell's own screen.
+  EXPECT_TRUE(leave_string({false, false}).ends_with("\x1b[H\x1b[2J"));
+}
+
+// Every frame velra may have been cut off in, at every byte: the leave string still gives the
+// terminal back with every mode as a shell expects it.
+TEST(TerminalStrings, LeaveUndoesEveryModeWhereverAFrameWasCut) {
+  const TerminalFeatures features{true, true};
+  TermScreen shown = plain_screen();
+  TermScreen next = plain_screen();
+  for (int row = 0; row < 21; ++row) {
+    for (int c = 0; c < 80; ++c) {
+      shown.at(row, c) = TermCell{static_cast<std::uint8_t>('a' + row % 26), {255, 255, 255},
+                                  {0, 0, 170}};
+      if (row > 0) next.at(row - 1, c) = shown.at(row, c);
+    }
+  }
+  for (int row = 21; row < 25; ++row) {  // the status rows stay
+    for (int c = 0; c < 80; ++c) {
+      shown.at(row, c) = next.at(row, c) = TermCell{static_cast<std::uint8_t>('A' + row), {}, {}};
+    }
+  }
+  next.cursor_visible = true;
+  next.cursor_row = 3;
+  Pen pen;
+  const std::string frame = encode_frame(&shown, next, {}, pen);
+  ASSERT_NE(frame.find("\x1b[1;21r"), std::string::npos) << "not a scroll frame";
+  const std::string taken = enter_string(features) + frame;
+  for (std::size_t cut = 0; cut <= taken.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    testing::TerminalModel model(80, 25);
+    model.feed(taken.substr(0, cut) + leave_string(features));
+    EXPECT_EQ(model.scroll_region(), std::make_pair(0, 24));
+    EXPECT_TRUE(model.cursor_visible());
+    EXPECT_EQ(model.private_mode(1049), false);
+    EXPECT_EQ(model.private_mode(2026), false);
+    EXPECT_EQ(model.private_mode(1036), false);
+    EXPECT_EQ(model.private_mode(7), true);
+    EXPECT_TRUE(model.pen_is_default());
+    if (HasFailure()) break;
+  }
 }
 
 TEST(TerminalStrings, EnterTakesTheAlternateScreenHidesTheCursorAndStopsAutowrap) {
@@ -32,19 +82,11 @@ TEST(TerminalStrings, EnterTakesTheAlternateScreenHidesTheCursorAndStopsAutowrap
   EXPECT_NE(enter.find("\x1b[2J"), std::string::npos);
 }
 
-TermScreen plain_screen() {
-  TermScreen screen;
-  screen.columns = 80;
-  screen.rows = 25;
-  screen.cells.assign(80 * 25, TermCell{});
-  return screen;
-}
-
 TEST(TerminalStrings, FinalScreenKeepsRowsUpToTheLastUsedOneAndResetsBeforeEachLineEnd) {
   TermScreen screen = plain_screen();
   screen.at(0, 0) = TermCell{'A', {255, 255, 255}, {0, 0, 170}};
   screen.at(5, 79) = TermCell{'Z', {255, 0, 0}, {}};
-  const std::string out = final_screen_string(screen, 2, 4, 80, {}, {false, true});
+  const std::string out = final_screen_string(screen, 2, 4, 80, {});
   // Rows 0-5 printed; no colour reaches a line end.
   std::size_t lines = 0;
   for (std::size_t i = out.find("\r\n"); i != std::string::npos; i = out.find("\r\n", i + 1)) {
@@ -66,15 +108,8 @@ TEST(TerminalStrings, FinalScreenKeepsRowsUpToTheLastUsedOneAndResetsBeforeEachL
 TEST(TerminalStrings, FinalScreenIsClippedToANarrowTerminal) {
   TermScreen screen = plain_screen();
   for (int c = 0; c < 80; ++c) screen.at(0, c) = TermCell{'x', Rgb{1, 2, 3}, Rgb{}};
-  const std::string out = final_screen_string(screen, 1, 0, 60, {}, {false, true});
+  const std::string out = final_screen_string(screen, 1, 0, 60, {});
   EXPECT_EQ(std::count(out.begin(), out.end(), 'x'), 60);
-}
-
-TEST(TerminalStrings, FinalScreenClearsFirstWhereThereIsNoAlternateScreen) {
-  const TermScreen screen = plain_screen();
-  EXPECT_TRUE(
-      final_screen_string(screen, 0, 0, 80, {}, {false, false}).starts_with("\x1b[H\x1b[2J"));
-  EXPECT_FALSE(final_screen_string(screen, 0, 0, 80, {}, {false, true}).starts_with("\x1b[H"));
 }
 
 TEST(Cp437Glyphs, EveryCodeHasAPrintableGlyph) {

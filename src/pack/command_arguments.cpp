@@ -1,0 +1,71 @@
+#include "pack/command_arguments.h"
+
+#include <algorithm>
+
+namespace velra::pack {
+
+std::optional<std::string> CommandArguments::value(std::string_view name) const {
+  const auto found = options.find(name);
+  if (found == options.end()) return std::nullopt;
+  return found->second;
+}
+
+ParsedArguments parse_arguments(std::span<const std::string_view> args,
+                                std::span<const OptionSpec> options) {
+  ParsedArguments parsed;
+  bool options_ended = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (options_ended || arg == "-" || !arg.starts_with("-")) {
+      parsed.arguments.operands.emplace_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      options_ended = true;
+      continue;
+    }
+    if (!arg.starts_with("--")) {
+      parsed.error = "unknown option '" + std::string(arg) + "'";
+      return parsed;
+    }
+    std::string_view name = arg.substr(2);
+    std::optional<std::string_view> inline_value;
+    if (const std::size_t equals = name.find('='); equals != std::string_view::npos) {
+      inline_value = name.substr(equals + 1);
+      name = name.substr(0, equals);
+    }
+    const auto spec = std::find_if(options.begin(), options.end(),
+                                   [&](const OptionSpec& option) { return option.name == name; });
+    if (spec == options.end()) {
+      parsed.error = "unknown option '--" + std::string(name) + "'";
+      return parsed;
+    }
+    if (!spec->takes_value) {
+      if (inline_value) {
+        parsed.error = "option '--" + std::string(name) + "' takes no value";
+        return parsed;
+      }
+      parsed.arguments.options[std::string(name)] = "";
+      continue;
+    }
+    if (inline_value) {
+      parsed.arguments.options[std::string(name)] = std::string(*inline_value);
+    } else if (i + 1 < args.size()) {
+      parsed.arguments.options[std::string(name)] = std::string(args[++i]);
+    } else {
+      parsed.error = "option '--" + std::string(name) + "' needs a value";
+      return parsed;
+    }
+  }
+  return parsed;
+}
+
+bool asks_for_help(std::span<const std::string_view> args) {
+  for (const std::string_view arg : args) {
+    if (arg == "--") return false;
+    if (arg == "--help" || arg == "-h") return true;
+  }
+  return false;
+}
+
+}  // namespace velra::pack

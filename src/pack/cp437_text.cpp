@@ -1,0 +1,154 @@
+#include "pack/cp437_text.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <utility>
+
+#include "platform/terminal/cp437_glyphs.h"
+
+namespace velra::pack {
+namespace {
+
+// Decodes one UTF-8 sequence at `at`; the length read, or 0 when the bytes are malformed
+// (cut short, overlong, a surrogate or past U+10FFFF).
+std::size_t decode_one(std::string_view text, std::size_t at, char32_t& code_point) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  char32_t value = 0;
+  char32_t smallest = 0;
+  if (lead < 0x80) {
+    code_point = lead;
+    return 1;
+  } else if ((lead & 0xe0) == 0xc0) {
+    length = 2, value = lead & 0x1f, smallest = 0x80;
+  } else if ((lead & 0xf0) == 0xe0) {
+    length = 3, value = lead & 0x0f, smallest = 0x800;
+  } else if ((lead & 0xf8) == 0xf0) {
+    length = 4, value = lead & 0x07, smallest = 0x10000;
+  } else {
+    return 0;
+  }
+  if (at + length > text.size()) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xc0) != 0x80) return 0;
+    value = value << 6 | (byte(i) & 0x3f);
+  }
+  if (value < smallest || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff)) return 0;
+  code_point = value;
+  return length;
+}
+
+void append_utf8(std::string& out, char32_t code_point) {
+  const auto put = [&](char32_t bits) { out.push_back(static_cast<char>(bits)); };
+  if (code_point < 0x80) {
+    put(code_point);
+  } else if (code_point < 0x800) {
+    put(0xc0 | code_point >> 6), put(0x80 | (code_point & 0x3f));
+  } else if (code_point < 0x10000) {
+    put(0xe0 | code_point >> 12), put(0x80 | (code_point >> 6 & 0x3f));
+    put(0x80 | (code_point & 0x3f));
+  } else {
+    put(0xf0 | code_point >> 18), put(0x80 | (code_point >> 12 & 0x3f));
+    put(0x80 | (code_point >> 6 & 0x3f)), put(0x80 | (code_point & 0x3f));
+  }
+}
+
+struct Tables {
+  std::array<char32_t, 256> code_points{};
+  std::array<std::string, 256> utf8{};
+  std::array<std::pair<char32_t, std::uint8_t>, 256> by_code_point{};  // sorted
+};
+
+// Built once from the adapter's glyph table, the one place the glyphs are written down. The
+// two blank glyphs, 0 and 255, get their own code points here so that no two codes share one.
+const Tables& tables() {
+  static const Tables built = [] {
+    Tables t;
+    for (int code = 0; code < 256; ++code) {
+      const auto index = static_cast<std::size_t>(code);
+      char32_t code_point = 0;
+      if (code == 0) {
+        code_point = 0;
+      } else if (code == 255) {
+        code_point = 0xa0;
+      } else {
+        const std::string_view glyph = terminal::cp437_to_utf8(static_cast<std::uint8_t>(code));
+        decode_one(glyph, 0, code_point);
+      }
+      t.code_points[index] = code_point;
+      append_utf8(t.utf8[index], code_point);
+      t.by_code_point[index] = {code_point, static_cast<std::uint8_t>(code)};
+    }
+    std::sort(t.by_code_point.begin(), t.by_code_point.end());
+    return t;
+  }();
+  return built;
+}
+
+std::string describe(char32_t code_point) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(code_point));
+  return name;
+}
+
+}  // namespace
+
+char32_t cp437_code_point(std::uint8_t code) {
+  return tables().code_points[code];
+}
+
+std::optional<std::uint8_t> cp437_code_for(char32_t code_point) {
+  if ((code_point >= 0x01 && code_point <= 0x1f) || code_point == 0x7f) {
+    return static_cast<std::uint8_t>(code_point);
+  }
+  const auto& sorted = tables().by_code_point;
+  const auto found = std::lower_bound(sorted.begin(), sorted.end(),
+                                      std::pair<char32_t, std::uint8_t>{code_point, 0});
+  if (found == sorted.end() || found->first != code_point) return std::nullopt;
+  return found->second;
+}
+
+std::string cp437_to_utf8(std::string_view cp437) {
+  const auto& utf8 = tables().utf8;
+  std::string out;
+  out.reserve(cp437.size() + cp437.size() / 2);
+  for (const char byte : cp437) out += utf8[static_cast<unsigned char>(byte)];
+  return out;
+}
+
+std::optional<ConversionError> utf8_to_cp437(std::string_view utf8, std::string& cp437) {
+  cp437.clear();
+  cp437.reserve(utf8.size());
+  std::size_t column = 1;
+  for (std::size_t at = 0; at < utf8.size(); ++column) {
+    const auto byte = static_cast<unsigned char>(utf8[at]);
+    // Plain ASCII is nearly all of any article: no table look-up for it.
+    if (byte >= 0x20 && byte < 0x7f) {
+      cp437.push_back(static_cast<char>(byte));
+      ++at;
+      continue;
+    }
+    char32_t code_point = 0;
+    const std::size_t length = decode_one(utf8, at, code_point);
+    if (length == 0) {
+      char shown[8];
+      std::snprintf(shown, sizeof shown, "0x%02X", byte);
+      return ConversionError{
+          column, std::string("malformed UTF-8 (byte ") + shown + "): save the file as UTF-8"};
+    }
+    const auto code = cp437_code_for(code_point);
+    if (!code) {
+      std::string character;
+      append_utf8(character, code_point);
+      return ConversionError{
+          column, "\"" + character + "\" (" + describe(code_point) + ") has no code page 437 form"};
+    }
+    cp437.push_back(static_cast<char>(*code));
+    at += length;
+  }
+  return std::nullopt;
+}
+
+}  // namespace velra::pack

@@ -1,0 +1,35 @@
+// Pack text between code page 437 bytes and UTF-8, both ways, for writers who edit in a modern
+// editor. Every one of the 256 codes has exactly one UTF-8 form, so bytes survive a round trip.
+// Pure: no I/O, and it knows nothing of lines, files or pipe codes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velra::pack {
+
+// The code point that stands for a code in a source file: the glyph the adapter draws (the IBM
+// symbols for 1-31 and 127, box lines, blocks, shades, accented letters), U+0000 for 0 and
+// U+00A0 for 255, so that neither reads back as a plain blank.
+char32_t cp437_code_point(std::uint8_t code);
+
+// The code for a code point: every glyph above, plus the control characters U+0001-U+001F
+// and U+007F taken as the same bytes (a tab typed in an editor is byte 9). None for the rest.
+std::optional<std::uint8_t> cp437_code_for(char32_t code_point);
+
+std::string cp437_to_utf8(std::string_view cp437);
+
+// Why a text has no code page 437 form, and where: `column` counts characters from 1.
+struct ConversionError {
+  std::size_t column = 0;
+  std::string message;
+};
+
+// The text's bytes, or the first character that cannot be converted (malformed UTF-8 or a
+// character code page 437 lacks).
+std::optional<ConversionError> utf8_to_cp437(std::string_view utf8, std::string& cp437);
+
+}  // namespace velra::pack

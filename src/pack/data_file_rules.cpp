@@ -1,0 +1,273 @@
+#include "pack/data_file_rules.h"
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+
+#include "core/short_string.h"
+#include "pack/file_end_rules.h"
+#include "pack/pipe_code_rules.h"
+#include "pack/shown_text_rules.h"
+#include "viewer/article_loader.h"
+#include "viewer/line_store.h"
+
+namespace velra::pack {
+
+namespace {
+
+constexpr std::string_view marker_start = "--^^--";
+
+bool is_blank(char ch) {
+  return ch == ' ' || ch == '\t';
+}
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& ch : out) {
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  }
+  return out;
+}
+
+std::string_view trim(std::string_view text) {
+  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+enum class MarkerKind { begin, end };
+
+struct MarkerShape {
+  MarkerKind kind;
+  std::string key;  // lower case, without the blanks around it
+};
+
+// The marker a line would be if case, blanks and the colon did not count.
+std::optional<MarkerShape> marker_shape(std::string_view text) {
+  const std::string folded = lower(trim(text));
+  std::string_view rest = folded;
+  MarkerKind kind;
+  const std::string begin_word = std::string(marker_start) + "begin";
+  const std::string end_word = std::string(marker_start) + "end";
+  if (rest.starts_with(begin_word)) {
+    kind = MarkerKind::begin;
+    rest.remove_prefix(begin_word.size());
+  } else if (rest.starts_with(end_word)) {
+    kind = MarkerKind::end;
+    rest.remove_prefix(end_word.size());
+  } else {
+    return std::nullopt;
+  }
+  rest = trim(rest);
+  if (rest.starts_with(':')) rest.remove_prefix(1);
+  return MarkerShape{kind, std::string(trim(rest))};
+}
+
+// What keeps a look-alike from being the marker, in a writer's words.
+std::string differences(std::string_view line, std::string_view marker) {
+  std::vector<std::string> found;
+  if (line.find('\n') != std::string_view::npos) {
+    found.push_back("ends in LF without CR, so the next line joins it");
+    line = line.substr(0, line.find('\n'));
+  }
+  if (!line.empty() && is_blank(line.front())) found.push_back("has leading blanks");
+  if (!line.empty() && is_blank(line.back())) found.push_back("has trailing blanks");
+  const std::string_view bare = trim(line);
+  if (bare != marker) {
+    if (lower(bare) == lower(marker)) {
+      found.push_back("differs in upper and lower case");
+    } else if (found.empty() || bare.size() != marker.size()) {
+      found.push_back("differs in its spacing or colon");
+    }
+  }
+  std::string text;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    if (i > 0) text += i + 1 == found.size() ? " and " : ", ";
+    text += found[i];
+  }
+  return text;
+}
+
+struct KeyState {
+  BlockFacts facts;
+  std::optional<TextPosition> first_stray_end;  // an end marker met before any begin marker
+  std::optional<TextPosition> line_past_limit;  // the first line the viewer has no slot for
+  bool active = false;
+};
+
+class DataFilePass {
+ public:
+  DataFilePass(const std::vector<std::string>& keys, DataFileCheck& check)
+      : keys_(keys), check_(check), states_(keys.size()) {
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+      begin_markers_.emplace(std::string(join(begin_marker_prefix, keys[k]).view()), k);
+      end_markers_.emplace(std::string(join(end_marker_prefix, keys[k]).view()), k);
+      folded_keys_.emplace(lower(trim(keys[k])), k);
+    }
+  }
+
+  void take(const PackLine& line) {
+    FileDiagnostics& out = check_.diagnostics;
+    std::optional<std::size_t> began;
+    std::optional<std::size_t> ended;
+    if (line.text.starts_with(marker_start)) {
+      const std::string marker(line.text);
+      if (const auto found = begin_markers_.find(marker); found != begin_markers_.end()) {
+        began = take_begin(line, found->second);
+      } else if (const auto end = end_markers_.find(marker); end != end_markers_.end()) {
+        ended = take_end(line, end->second);
+      } else {
+        check_lookalike(line);
+      }
+    } else if (!line.text.empty() && (line.text.front() == '-' || is_blank(line.text.front()))) {
+      check_lookalike(line);
+    }
+
+    bool shown = false;
+    for (std::size_t k : active_) {
+      if (began == k || ended == k) continue;
+      KeyState& state = states_[k];
+      ++state.facts.line_count;
+      if (state.facts.line_count <= max_article_lines) {
+        shown = true;
+      } else if (!state.line_past_limit) {
+        state.line_past_limit = line.start;
+      }
+    }
+    if (ended) {
+      states_[*ended].active = false;
+      active_.erase(std::find(active_.begin(), active_.end(), *ended));
+    }
+    if (began) active_.push_back(*began);
+    if (!shown) return;
+
+    const std::string_view slot =
+        line.text.substr(0, std::min(line.text.size(), SlotLine::capacity));
+    if (line.raw_length > SlotLine::capacity) {
+      std::string message = "line is " + std::to_string(line.raw_length) +
+                            " characters: velra shows the first " +
+                            std::to_string(SlotLine::capacity) + " and drops the rest";
+      if (line.raw_length > DosTextFile::line_capacity) {
+        message += " (it reads no more than " + std::to_string(DosTextFile::line_capacity) + ")";
+      }
+      out.add(line.position_of(SlotLine::capacity), Severity::error, "long-line",
+              std::move(message));
+    }
+    check_shown_bytes(line, slot, out);
+    check_pipe_codes(line, slot, out);
+  }
+
+  void finish() {
+    FileDiagnostics& out = check_.diagnostics;
+    for (std::size_t k = 0; k < keys_.size(); ++k) {
+      KeyState& state = states_[k];
+      const std::string key = quoted(keys_[k]);
+      if (!state.facts.begun && state.first_stray_end) {
+        out.add(*state.first_stray_end, Severity::error, "missing-begin",
+                "end marker of " + key +
+                    " with no begin marker before it: velra never finds the article and shows "
+                    "it empty");
+      }
+      if (state.facts.begun && !state.facts.ended) {
+        out.add(state.facts.begin, Severity::error, "missing-end",
+                "no end marker " + quoted(join(end_marker_prefix, keys_[k]).view()) +
+                    " after this begin marker: velra shows the rest of the data file, " +
+                    std::to_string(state.facts.line_count) + " lines, as the article");
+      }
+      if (state.line_past_limit) {
+        out.add(*state.line_past_limit, Severity::error, "too-many-lines",
+                "article " + key + " has " + std::to_string(state.facts.line_count) +
+                    " lines: velra shows the first " + std::to_string(max_article_lines) +
+                    " and drops the rest from here");
+      }
+      if (state.facts.ended && state.facts.line_count == 0) {
+        out.add(state.facts.begin, Severity::warning, "empty-article",
+                "article " + key + " has no lines: velra shows an empty viewer");
+      }
+      check_.blocks.push_back(state.facts);
+    }
+  }
+
+ private:
+  std::optional<std::size_t> take_begin(const PackLine& line, std::size_t k) {
+    KeyState& state = states_[k];
+    FileDiagnostics& out = check_.diagnostics;
+    if (state.active) {
+      out.add(line.start, Severity::warning, "nested-marker",
+              "begin marker of " + quoted(keys_[k]) +
+                  " inside its own block: velra shows it as a line of the article");
+      return std::nullopt;
+    }
+    if (state.facts.begun) {
+      out.add(line.start, Severity::warning, "duplicate-block",
+              "second block of " + quoted(keys_[k]) + ": velra shows the first, from line " +
+                  std::to_string(state.facts.begin.line) + ", and never this one");
+      return std::nullopt;
+    }
+    state.facts.begun = true;
+    state.facts.begin = line.start;
+    state.facts.begin_line = line.number;
+    state.active = true;
+    return k;
+  }
+
+  std::optional<std::size_t> take_end(const PackLine& line, std::size_t k) {
+    KeyState& state = states_[k];
+    if (state.active) {
+      state.facts.ended = true;
+      return k;
+    }
+    if (!state.facts.begun && !state.first_stray_end) state.first_stray_end = line.start;
+    return std::nullopt;
+  }
+
+  void check_lookalike(const PackLine& line) {
+    const std::string_view before_lf = line.text.substr(0, line.text.find('\n'));
+    const std::optional<MarkerShape> shape = marker_shape(before_lf);
+    if (!shape) return;
+    const auto found = folded_keys_.find(shape->key);
+    if (found == folded_keys_.end()) return;
+    const std::size_t k = found->second;
+    const bool begin = shape->kind == MarkerKind::begin;
+    const String255 marker = join(begin ? begin_marker_prefix : end_marker_prefix, keys_[k]);
+    check_.diagnostics.add(
+        line.start, Severity::warning, "marker-lookalike",
+        std::string("looks like the ") + (begin ? "begin" : "end") + " marker of " +
+            quoted(keys_[k]) + " but " + differences(line.text, marker.view()) +
+            ": velra reads it as text, not as a marker; the marker is " + quoted(marker.view()));
+  }
+
+  const std::vector<std::string>& keys_;
+  DataFileCheck& check_;
+  std::vector<KeyState> states_;
+  std::vector<std::size_t> active_;
+  std::unordered_map<std::string, std::size_t> begin_markers_;
+  std::unordered_map<std::string, std::size_t> end_markers_;
+  std::unordered_map<std::string, std::size_t> folded_keys_;
+};
+
+}  // namespace
+
+DataFileCheck check_data_file(const std::string& path, const std::string& shown_name,
+                              const std::vector<std::string>& keys) {
+  DataFileCheck check;
+  check.diagnostics.file = shown_name;
+  PackTextReader reader;
+  if ((check.error = reader.open(path.c_str())) != 0) return check;
+  DataFilePass pass(keys, check);
+  PackLine line;
+  for (;;) {
+    bool ended = false;
+    if ((check.error = reader.next(line, ended)) != 0) return check;
+    if (ended) break;
+    check.line_starts.push_back(line.start);
+    pass.take(line);
+  }
+  pass.finish();
+
+  check_file_end(reader, check.diagnostics);
+  return check;
+}
+
+}  // namespace velra::pack

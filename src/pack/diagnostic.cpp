@@ -1,0 +1,43 @@
+#include "pack/diagnostic.h"
+
+#include <algorithm>
+
+#include "platform/terminal/cp437_glyphs.h"
+
+namespace velra::pack {
+
+std::string format_diagnostic(const Diagnostic& diagnostic, bool warnings_are_errors) {
+  const bool error = diagnostic.severity == Severity::error || warnings_are_errors;
+  std::string text = diagnostic.file;
+  text += ':' + std::to_string(diagnostic.line) + ':' + std::to_string(diagnostic.column) + ": ";
+  text += error ? "error: " : "warning: ";
+  text += diagnostic.message;
+  text += " [";
+  text += diagnostic.rule;
+  text += ']';
+  return text;
+}
+
+void sort_by_place(std::vector<Diagnostic>& diagnostics) {
+  std::stable_sort(diagnostics.begin(), diagnostics.end(),
+                   [](const Diagnostic& a, const Diagnostic& b) {
+                     if (a.line != b.line) return a.line < b.line;
+                     return a.column < b.column;
+                   });
+}
+
+std::string quoted(std::string_view cp437) {
+  std::string text = "\"";
+  for (const char ch : cp437) {
+    const auto code = static_cast<std::uint8_t>(ch);
+    if (code >= 0x20 && code < 0x7f) {
+      text += ch;
+    } else {
+      text += terminal::cp437_to_utf8(code);
+    }
+  }
+  text += '"';
+  return text;
+}
+
+}  // namespace velra::pack

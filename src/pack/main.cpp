@@ -1,0 +1,25 @@
+// velra-pack: the writer's tool, run on the headless front end so that it draws what velra does.
+#include <exception>
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+#include "pack/exit_codes.h"
+#include "pack/pack_commands.h"
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  try {
+    const int code = velra::pack::run_velra_pack(args, std::cout, std::cerr);
+    std::cout.flush();
+    if (!std::cout) {
+      std::cerr << "velra-pack: cannot write the output\n";
+      return velra::pack::exit_cannot_run;
+    }
+    return code;
+  } catch (const std::exception& error) {
+    std::cerr << "velra-pack: " << error.what() << '\n';
+    return velra::pack::exit_cannot_run;
+  }
+}

@@ -1,0 +1,148 @@
+#include "pack/pack_check.h"
+
+#include <algorithm>
+#include <array>
+
+#include "app/index_file.h"
+#include "core/run_time_error.h"
+#include "pack/command_arguments.h"
+#include "pack/data_file_rules.h"
+#include "pack/exit_codes.h"
+#include "pack/index_file_rules.h"
+#include "pack/stale_text_rule.h"
+#include "viewer/article_loader.h"
+
+namespace velra::pack {
+
+namespace {
+
+std::string file_in(const std::string& folder, const char* name) {
+  if (folder.empty() || folder == ".") return name;
+  return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+std::string dos_error_words(int error) {
+  switch (error) {
+    case dos_error::file_not_found:
+      return "no such file";
+    case dos_error::path_not_found:
+      return "no such folder";
+    case dos_error::access_denied:
+      return "access denied";
+    case dos_error::too_many_open_files:
+      return "too many open files";
+    default:
+      return "read error";
+  }
+}
+
+std::string cannot_read(const std::string& file, int error) {
+  return "cannot read " + file + ": " + dos_error_words(error) + " (velra stops with run-time " +
+         "error " + std::to_string(error) + ")";
+}
+
+constexpr std::array<OptionSpec, 2> check_options = {
+    OptionSpec{"werror", false},
+    OptionSpec{"no-stale-text", false},
+};
+
+std::string plural(std::size_t n, const char* word) {
+  return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+}
+
+int run_check(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+  const ParsedArguments parsed = parse_arguments(args, check_options);
+  if (!parsed.error.empty() || parsed.arguments.operands.size() > 1) {
+    err << "velra-pack check: "
+        << (parsed.error.empty() ? "more than one folder given" : parsed.error)
+        << "\nTry 'velra-pack check --help'.\n";
+    return exit_cannot_run;
+  }
+  const std::string folder =
+      parsed.arguments.operands.empty() ? "." : parsed.arguments.operands.front();
+  const bool werror = parsed.arguments.has("werror");
+  CheckOptions options;
+  options.stale_text = !parsed.arguments.has("no-stale-text");
+
+  const CheckReport report = check_pack(folder, options);
+  if (!report.readable) {
+    err << "velra-pack check: " << report.failure << '\n';
+    return exit_cannot_run;
+  }
+  std::size_t errors = 0;
+  std::size_t warnings = 0;
+  for (const Diagnostic& diagnostic : report.diagnostics) {
+    out << format_diagnostic(diagnostic, werror) << '\n';
+    if (diagnostic.severity == Severity::error || werror) {
+      ++errors;
+    } else {
+      ++warnings;
+    }
+  }
+  if (errors == 0 && warnings == 0) {
+    out << folder << ": clean, no errors or warnings\n";
+  } else {
+    out << folder << ": " << plural(errors, "error") << ", " << plural(warnings, "warning") << '\n';
+  }
+  return errors > 0 ? exit_errors : exit_clean;
+}
+
+}  // namespace
+
+CheckReport check_pack(const std::string& folder, const CheckOptions& options) {
+  CheckReport report;
+  const std::string index_path = file_in(folder, index_file_name);
+  const std::string data_path = file_in(folder, data_file_name);
+
+  IndexCheck index = check_index_file(index_path, index_path);
+  if (index.error != 0) {
+    report.readable = false;
+    report.failure = cannot_read(index_path, index.error);
+    return report;
+  }
+  DataFileCheck data = check_data_file(data_path, data_path, index.keys);
+  if (data.error != 0) {
+    report.readable = false;
+    report.failure = cannot_read(data_path, data.error);
+    return report;
+  }
+  check_index_keys(index, data.blocks);
+  if (options.stale_text) {
+    const StaleTextCheck stale =
+        check_stale_text(data_path, index.keys, data.blocks, data.line_starts, data.diagnostics);
+    if (stale.error != 0) {
+      report.readable = false;
+      report.failure = cannot_read(data_path, stale.error);
+      return report;
+    }
+    report.stale_text_draws = stale.draws;
+  }
+  sort_by_place(index.diagnostics.list);
+  sort_by_place(data.diagnostics.list);
+  report.diagnostics = std::move(index.diagnostics.list);
+  report.diagnostics.insert(report.diagnostics.end(), data.diagnostics.list.begin(),
+                            data.diagnostics.list.end());
+  return report;
+}
+
+const PackCommand check_command = {
+    "check",
+    "[--werror] [--no-stale-text] [DIR]",
+    "check a pack for everything that velra would show cut, garbled or not at all",
+    "Reads the pack in DIR (default: the current folder), velra01.ndx and velra01.dat, with\n"
+    "velra's own reader and loaders, and draws every article in velra's viewer at every\n"
+    "scroll position, in pipe mode and after Tab on and off. Each problem is one line,\n"
+    "\n"
+    "  FILE:LINE:COLUMN: error|warning: what velra will do [rule]\n"
+    "\n"
+    "and a summary line comes last. Lines and columns count from 1, lines ending at LF.\n"
+    "\n"
+    "Options:\n"
+    "  --werror         report warnings as errors\n"
+    "  --no-stale-text  skip drawing the articles (the file rules alone read the pack once)\n"
+    "\n"
+    "Exit codes: 0 clean (warnings allowed), 1 errors found, 2 the pack cannot be read.\n",
+    run_check,
+};
+
+}  // namespace velra::pack

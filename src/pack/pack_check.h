@@ -1,0 +1,30 @@
+// velra-pack check: every rule a pack breaks, as FILE:LINE:COLUMN diagnostics, found with
+// velra's own reader, loaders and viewer.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "pack/diagnostic.h"
+#include "pack/pack_command.h"
+
+namespace velra::pack {
+
+struct CheckOptions {
+  bool stale_text = true;  // draw every article; the file rules alone take one pass
+};
+
+struct CheckReport {
+  bool readable = true;
+  std::string failure;                  // why the pack cannot be read, when it cannot
+  std::vector<Diagnostic> diagnostics;  // the index file's, then the data file's, by place
+  std::size_t stale_text_draws = 0;
+};
+
+// Checks the pack in `folder`; diagnostics name its files as folder/velra01.ndx.
+CheckReport check_pack(const std::string& folder, const CheckOptions& options = {});
+
+extern const PackCommand check_command;
+
+}  // namespace velra::pack

@@ -1,0 +1,39 @@
+#include "pack/pack_files.h"
+
+namespace velra::pack {
+namespace {
+
+void put_line(std::string& out, std::string_view line) {
+  out += line;
+  out += "\r\n";
+}
+
+}  // namespace
+
+PackFiles build_pack_files(const PackSource& source) {
+  PackFiles files;
+  for (const auto& line : source.preamble) put_line(files.data, line);
+  for (const auto& article : source.articles) {
+    if (article.in_menu) {
+      put_line(files.index, article.author);
+      put_line(files.index, article.title);
+      put_line(files.index, article.key);
+    }
+    put_line(files.data, std::string(begin_marker) + article.key);
+    for (const auto& line : article.lines) put_line(files.data, line);
+    put_line(files.data, std::string(end_marker) + article.key);
+    for (int i = 0; i < article.blank_lines_after; ++i) put_line(files.data, "");
+  }
+  return files;
+}
+
+std::string format_source_error(const SourceError& error) {
+  std::string out = error.file;
+  if (error.line > 0) {
+    out += ":" + std::to_string(error.line);
+    if (error.column > 0) out += ":" + std::to_string(error.column);
+  }
+  return out + ": error: " + error.message;
+}
+
+}  // namespace velra::pack

@@ -1,0 +1,40 @@
+// A pack as a writer keeps it: its articles in order, each with its index fields and lines, and
+// the free text at the top of the data file. Text is held in code page 437, as the pack files
+// hold it; the source folder and the two pack files are two ways of writing this down.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace velra::pack {
+
+inline constexpr int default_blank_lines_after = 1;
+
+struct SourceArticle {
+  std::string name;  // the file's name in the source folder, without ".txt"
+  std::string title;
+  std::string author;
+  std::string key;
+  bool in_menu = true;  // false: a block in the data file that the index does not list
+  int blank_lines_after = default_blank_lines_after;  // empty lines after the end marker
+  std::vector<std::string> lines;
+};
+
+struct PackSource {
+  std::vector<std::string> preamble;    // lines before the first block, never shown
+  std::vector<SourceArticle> articles;  // data file order; the menu lists those in_menu
+};
+
+// Where a writer's file has a fault: FILE:LINE:COLUMN, lines and columns from 1 (0 when the
+// fault is the whole file).
+struct SourceError {
+  std::string file;
+  std::size_t line = 0;
+  std::size_t column = 0;
+  std::string message;
+};
+
+// "FILE:LINE:COLUMN: error: message", as compilers write it, so editors can jump there.
+std::string format_source_error(const SourceError& error);
+
+}  // namespace velra::pack

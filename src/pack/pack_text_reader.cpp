@@ -1,0 +1,112 @@
+#include "pack/pack_text_reader.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "core/run_time_error.h"
+
+namespace velra::pack {
+
+namespace {
+
+// The LFs inside a line's text: the count, and the index of the last one.
+struct LineFeeds {
+  std::size_t count = 0;
+  std::size_t last = 0;
+};
+
+LineFeeds line_feeds_in(std::string_view text) {
+  LineFeeds feeds;
+  const char* at = text.data();
+  const char* end = text.data() + text.size();
+  while (at < end) {
+    const void* found = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
+    if (found == nullptr) break;
+    at = static_cast<const char*>(found);
+    feeds.last = static_cast<std::size_t>(at - text.data());
+    ++feeds.count;
+    ++at;
+  }
+  return feeds;
+}
+
+}  // namespace
+
+TextPosition PackLine::position_of(std::size_t i) const {
+  const LineFeeds feeds = line_feeds_in(text.substr(0, std::min(i, text.size())));
+  if (feeds.count == 0) return {start.line, start.column + i};
+  return {start.line + feeds.count, i - feeds.last};
+}
+
+PackTextReader::~PackTextReader() {
+  if (raw_ != nullptr) std::fclose(raw_);
+}
+
+int PackTextReader::open(const char* path) {
+  if (const int error = file_.open(path); error != 0) return error;
+  std::error_code ignored;
+  file_size_ = std::filesystem::file_size(path, ignored);
+  if (ignored) file_size_ = 0;
+  if (raw_ != nullptr) std::fclose(raw_);
+  raw_ = std::fopen(path, "rb");
+  if (raw_ == nullptr) return dos_error_from_errno(errno);
+  number_ = 0;
+  position_ = {};
+  saw_carriage_return_ = false;
+  return 0;
+}
+
+int PackTextReader::read_raw(std::uint64_t offset, std::size_t length) {
+  raw_bytes_.resize(length);
+  if (std::fseek(raw_, static_cast<long>(offset), SEEK_SET) != 0 ||
+      std::fread(raw_bytes_.data(), 1, length, raw_) != length) {
+    return dos_error::disk_read_error;
+  }
+  return 0;
+}
+
+int PackTextReader::next(PackLine& line, bool& ended) {
+  if (const int error = file_.at_end(ended); error != 0 || ended) return error;
+  const std::uint64_t offset = file_.offset();
+  std::string_view text;
+  if (const int error = file_.read_line(text); error != 0) return error;
+  const std::size_t consumed = static_cast<std::size_t>(file_.offset() - offset);
+
+  line.text = text;
+  line.number = ++number_;
+  line.offset = offset;
+  line.start = position_;
+
+  std::size_t raw_length = text.size();
+  LineFeeds feeds;
+  if (text.size() < DosTextFile::line_capacity) {
+    feeds = line_feeds_in(text);
+  } else {
+    // Cut by the reader: the line's own bytes say how long it was and where its LFs lie.
+    if (const int error = read_raw(offset, consumed); error != 0) return error;
+    const std::size_t cr = raw_bytes_.find('\r');
+    raw_length = cr == std::string::npos ? consumed : cr;
+    feeds = line_feeds_in(std::string_view(raw_bytes_).substr(0, raw_length));
+  }
+  line.raw_length = raw_length;
+
+  if (feeds.count > 0) {
+    position_.line += feeds.count;
+    position_.column = raw_length - feeds.last;
+  } else {
+    position_.column += raw_length;
+  }
+  const std::size_t terminator = consumed - raw_length;  // 0 at the end, CR, or CR LF
+  if (terminator >= 1) {
+    saw_carriage_return_ = true;
+    position_.column += 1;
+  }
+  if (terminator == 2) {
+    position_.line += 1;
+    position_.column = 1;
+  }
+  return 0;
+}
+
+}  // namespace velra::pack

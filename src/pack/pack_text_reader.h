@@ -1,0 +1,63 @@
+// Walks a pack file line by line exactly as velra reads it (the same DOS text reader), and
+// says where each line lies for an editor: editors end a line at LF, velra at CR, so the two
+// numberings part at a lone LF or a lone CR.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "core/dos_text_file.h"
+
+namespace velra::pack {
+
+struct TextPosition {
+  std::size_t line = 1;
+  std::size_t column = 1;
+};
+
+struct PackLine {
+  std::string_view text;       // as velra reads it: at most 255 characters
+  std::size_t number = 0;      // velra's line number, from 1
+  std::uint64_t offset = 0;    // of the line's first byte in the file
+  std::size_t raw_length = 0;  // before the cut to 255
+  TextPosition start;
+
+  // Where character `i` (from 0) of the line is, counting the lone LFs before it.
+  TextPosition position_of(std::size_t i) const;
+};
+
+class PackTextReader {
+ public:
+  PackTextReader() = default;
+  PackTextReader(const PackTextReader&) = delete;
+  PackTextReader& operator=(const PackTextReader&) = delete;
+  ~PackTextReader();
+
+  // 0 or the DOS error number velra would stop with.
+  int open(const char* path);
+  // The next line, or `ended` once velra's reader is at its end. 0 or the DOS error number.
+  int next(PackLine& line, bool& ended);
+
+  // Once ended: where the data ended (a byte 26 there when short of the file's size).
+  std::uint64_t end_offset() const { return file_.offset(); }
+  std::uint64_t file_size() const { return file_size_; }
+  TextPosition end_position() const { return position_; }
+  // Whether any line ended at a CR: a file without one is a single line to velra.
+  bool saw_carriage_return() const { return saw_carriage_return_; }
+
+ private:
+  int read_raw(std::uint64_t offset, std::size_t length);
+
+  DosTextFile file_;
+  std::FILE* raw_ = nullptr;  // for the rare line longer than the reader keeps
+  std::string raw_bytes_;
+  std::uint64_t file_size_ = 0;
+  std::size_t number_ = 0;
+  TextPosition position_;  // of the next line's first byte
+  bool saw_carriage_return_ = false;
+};
+
+}  // namespace velra::pack

@@ -1,0 +1,64 @@
+#include "pack/pipe_code_rules.h"
+
+#include <cstddef>
+#include <string>
+
+#include "platform/console.h"
+#include "viewer/pipe_renderer.h"
+
+namespace velra::pack {
+
+namespace {
+
+constexpr std::size_t code_length = 3;
+
+// Bytes the console acts on instead of giving them a column.
+bool takes_a_column(char ch) {
+  return ch != 7 && ch != 8 && ch != 10 && ch != 13;
+}
+
+}  // namespace
+
+void check_pipe_codes(const PackLine& line, std::string_view slot, FileDiagnostics& out) {
+  std::size_t code_end = std::string_view::npos;  // the character right after the last code
+  std::string_view last_code;
+  std::size_t columns = 0;
+  std::size_t first_past_edge = std::string_view::npos;
+  read_pipe_line(
+      slot,
+      [&](std::size_t at, char first, char second, bool complete) {
+        const std::string_view code = slot.substr(at, code_length);
+        if (!complete) {
+          out.add(line.position_of(at), Severity::warning, "cut-code",
+                  "code " + quoted(code) +
+                      " cut by the end of the line: velra hides it and changes no colour");
+        } else if (pipe_code_effect(first, second, complete) == PipeCodeEffect::none) {
+          out.add(line.position_of(at), Severity::warning, "swallowed-code",
+                  quoted(code) +
+                      " is no colour code: velra hides its three characters and changes no "
+                      "colour (|00-|15 set the text colour, |B0-|B7 the background)");
+        }
+        code_end = at + code_length;
+        last_code = code;
+      },
+      [&](std::size_t at) {
+        if (at == code_end && slot[at] == '|' && at + 1 < slot.size() &&
+            ((slot[at + 1] >= '0' && slot[at + 1] <= '9') || slot[at + 1] == 'B')) {
+          out.add(line.position_of(at), Severity::warning, "double-code",
+                  "second of two codes in a row: velra writes " +
+                      quoted(slot.substr(at, code_length)) + " as text in the colours " +
+                      quoted(last_code) + " set");
+        }
+        if (!takes_a_column(slot[at])) return;
+        if (++columns == Console::window_columns + 1) first_past_edge = at;
+      });
+  if (columns > Console::window_columns) {
+    out.add(line.position_of(first_past_edge), Severity::error, "wide-line",
+            "line shows " + std::to_string(columns) +
+                " columns: velra continues it on the next "
+                "row, where the next line writes over it (on the last text row it stays on the "
+                "frame)");
+  }
+}
+
+}  // namespace velra::pack

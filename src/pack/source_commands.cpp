@@ -1,0 +1,86 @@
+#include "pack/source_commands.h"
+
+#include <filesystem>
+#include <variant>
+
+#include "pack/pack_file_io.h"
+#include "pack/pack_files.h"
+#include "pack/pack_unpacker.h"
+#include "pack/source_folder.h"
+
+namespace velra::pack {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr int exit_clean = 0;
+constexpr int exit_errors = 1;
+constexpr int exit_usage = 2;
+constexpr int exit_unreadable = 2;
+
+}  // namespace
+
+int run_build(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  if (args.size() != 2) {
+    err << "usage: velra-pack build SRC OUT\n";
+    return exit_usage;
+  }
+  const fs::path source_folder = args[0];
+  const fs::path pack_folder = args[1];
+  std::error_code failed;
+  if (!fs::is_directory(source_folder, failed)) {
+    err << "velra-pack: " << source_folder.string() << ": no such folder\n";
+    return exit_unreadable;
+  }
+  const SourceReadResult read = read_source_folder(source_folder);
+  for (const auto& error : read.errors) err << format_source_error(error) << '\n';
+  if (!read.errors.empty()) {
+    err << read.errors.size() << (read.errors.size() == 1 ? " error" : " errors")
+        << "; nothing written\n";
+    return exit_errors;
+  }
+  const PackFiles files = build_pack_files(read.source);
+  if (const auto error = write_pack_files(files, pack_folder)) {
+    err << "velra-pack: " << *error << '\n';
+    return exit_errors;
+  }
+  std::size_t in_menu = 0;
+  for (const auto& article : read.source.articles) in_menu += article.in_menu ? 1 : 0;
+  out << "built " << (pack_folder / index_file_name).string() << " and "
+      << (pack_folder / data_file_name).string() << ": " << read.source.articles.size()
+      << " articles, " << in_menu << " in the menu\n";
+  return exit_clean;
+}
+
+int run_unpack(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  if (args.size() != 2) {
+    err << "usage: velra-pack unpack DIR SRC\n";
+    return exit_usage;
+  }
+  const fs::path pack_folder = args[0];
+  const fs::path source_folder = args[1];
+  std::string index;
+  std::string data;
+  for (const auto& [name, bytes] : {std::pair{index_file_name, &index}, {data_file_name, &data}}) {
+    if (const auto error = read_file_bytes(pack_folder / name, *bytes)) {
+      err << "velra-pack: " << *error << '\n';
+      return exit_unreadable;
+    }
+  }
+  const auto unpacked = unpack_pack_files(index, data);
+  if (const auto* error = std::get_if<SourceError>(&unpacked)) {
+    SourceError shown = *error;
+    shown.file = (pack_folder / shown.file).string();
+    err << format_source_error(shown) << '\n';
+    return exit_errors;
+  }
+  const auto& source = std::get<PackSource>(unpacked);
+  if (const auto error = write_source_folder(source, source_folder)) {
+    err << "velra-pack: " << *error << '\n';
+    return exit_errors;
+  }
+  out << "unpacked " << source.articles.size() << " articles into " << source_folder.string()
+      << '\n';
+  return exit_clean;
+}
+
+}  // namespace velra::pack

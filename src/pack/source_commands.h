@@ -1,0 +1,20 @@
+// The writer's commands for a pack's source folder: build it into the two pack files, and
+// unpack a pack into one. Arguments are those after the command's name; output goes to the
+// given streams so that tests can read it.
+#pragma once
+
+#include <ostream>
+#include <span>
+#include <string>
+
+namespace velra::pack {
+
+// velra-pack build SRC OUT: 0 when built and clean, 1 on errors (source or check), 2 when the
+// arguments are wrong.
+int run_build(std::span<const std::string> args, std::ostream& out, std::ostream& err);
+
+// velra-pack unpack DIR SRC: 0 when unpacked, 1 when the pack cannot be read or held exactly,
+// 2 when the arguments are wrong.
+int run_unpack(std::span<const std::string> args, std::ostream& out, std::ostream& err);
+
+}  // namespace velra::pack

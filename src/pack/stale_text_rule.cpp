@@ -1,0 +1,206 @@
+#include "pack/stale_text_rule.h"
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string_view>
+
+#include "app/program.h"
+#include "platform/headless/headless_front_end.h"
+#include "screen/palette_fader.h"
+#include "viewer/article_viewer.h"
+
+namespace velra::pack {
+
+namespace {
+
+constexpr int columns = Console::window_columns;
+constexpr int rows = Console::window_rows;
+constexpr std::size_t screen_cells = static_cast<std::size_t>(columns * rows);
+using Screen = std::array<Cell, screen_cells>;
+
+// How the row came to be drawn, for the message.
+enum Occasion : unsigned { scrolling_down = 1, tab_on = 2, tab_off = 4, scrolling_up = 8 };
+
+struct LineFinding {
+  std::bitset<columns> stale;
+  unsigned occasions = 0;
+};
+
+void copy_out(const VgaDisplay& display, Screen& screen) {
+  for (std::size_t i = 0; i < screen_cells; ++i) screen[i] = display.cell(i);
+}
+
+void copy_in(VgaDisplay& display, const Screen& screen) {
+  for (std::size_t i = 0; i < screen_cells; ++i) display.cell(i) = screen[i];
+}
+
+// Blanks look alike whatever their foreground; only their background shows.
+bool looks_different(const Cell& a, const Cell& b) {
+  const auto blank = [](std::uint8_t ch) { return ch == 0x00 || ch == 0x20 || ch == 0xff; };
+  if (blank(a.ch) && blank(b.ch)) return (a.attr & 0xf0) != (b.attr & 0xf0);
+  return a != b;
+}
+
+void restore_text_attr(Console& console, std::uint8_t attr) {
+  // Colours 16 and up set bit 7 with their low nibble, as the console's own setters do.
+  console.set_text_color(
+      static_cast<std::uint8_t>((attr & 0x0f) | ((attr & 0x80) != 0 ? 0x10 : 0)));
+  console.set_text_background(static_cast<std::uint8_t>((attr >> 4) & 7));
+}
+
+std::string column_ranges(const std::bitset<columns>& stale) {
+  std::string text;
+  for (int c = 0; c < columns; ++c) {
+    if (!stale[static_cast<std::size_t>(c)]) continue;
+    int last = c;
+    while (last + 1 < columns && stale[static_cast<std::size_t>(last + 1)]) ++last;
+    if (!text.empty()) text += ", ";
+    text += std::to_string(c + 1);
+    if (last > c) text += "-" + std::to_string(last + 1);
+    c = last;
+  }
+  return text;
+}
+
+std::string occasion_words(unsigned occasions) {
+  std::vector<std::string> words;
+  if ((occasions & (tab_on | tab_off)) != 0) words.emplace_back("after Tab on and off");
+  if ((occasions & scrolling_down) != 0) words.emplace_back("when scrolling down");
+  if ((occasions & scrolling_up) != 0) words.emplace_back("when scrolling up");
+  std::string text;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) text += i + 1 == words.size() ? " and " : ", ";
+    text += words[i];
+  }
+  return text;
+}
+
+// Velra's viewer on a headless machine, drawn screen by screen: each draw is made twice, once
+// over what the screen held and once over the screen as the article opened, and the text rows
+// that differ are the cells this draw left alone.
+class StaleTextViewer {
+ public:
+  explicit StaleTextViewer(const std::string& data_path) {
+    impl_.record_frames = false;
+    program_.data_path = data_path;
+    save_palette(program_.display, program_.saved_palette);
+    program_.lines.allocate_slots();
+    // The menu turns blinking off before any article is opened.
+    program_.display.set_blink(false);
+  }
+
+  // Opens the article and runs through its positions; findings by article line.
+  std::map<int, LineFinding> run(const std::string& key, std::size_t& draws) {
+    findings_.clear();
+    state_ = open_article(context_, key);
+    copy_out(program_.display, opened_);
+    checked_draw(0);
+    for (std::uint16_t top = 0;; ++top) {
+      press(key_code::tab, tab_on);
+      press(key_code::tab, tab_off);
+      if (top >= state_.last_top) break;
+      press(scan_code::down, scrolling_down);
+    }
+    while (state_.top > 0) press(scan_code::up, scrolling_up);
+    draws += draws_;
+    draws_ = 0;
+    return findings_;
+  }
+
+  const LineStore& lines() const { return program_.lines; }
+
+ private:
+  void press(std::uint8_t key, unsigned occasion) {
+    act_on_viewer_key(context_, state_, key);
+    if (!state_.redraw) return;
+    checked_draw(occasion);
+    state_.redraw = false;
+  }
+
+  void checked_draw(unsigned occasion) {
+    Console& console = program_.console;
+    VgaDisplay& display = program_.display;
+    ++draws_;
+    const ViewerState state = state_;
+    const PipeState pipe = program_.pipe;
+    const RandomGenerator random = program_.random;
+    const int scheme = program_.scheme;
+    const std::uint8_t attr = console.text_attr();
+    copy_out(display, before_);
+
+    copy_in(display, opened_);
+    draw_viewer_screen(context_, state_);
+    copy_out(display, fresh_);
+
+    copy_in(display, before_);
+    state_ = state;
+    program_.pipe = pipe;
+    program_.random = random;
+    program_.scheme = scheme;
+    restore_text_attr(console, attr);
+    draw_viewer_screen(context_, state_);
+
+    for (int row = 0; row < text_rows; ++row) {
+      const int line = state_.top + row + 1;
+      for (int column = 0; column < columns; ++column) {
+        const std::size_t i = static_cast<std::size_t>(row * columns + column);
+        if (!looks_different(display.cell(i), fresh_[i])) continue;
+        LineFinding& finding = findings_[line];
+        finding.stale.set(static_cast<std::size_t>(column));
+        finding.occasions |= occasion;
+      }
+    }
+  }
+
+  FrontEnd::Impl impl_;
+  FrontEnd front_end_{impl_};
+  Program program_{front_end_};
+  ViewerContext context_{program_.console,       program_.random,   program_.lines,
+                         program_.pipe,          program_.scheme,   program_.file,
+                         program_.saved_palette, program_.data_path};
+  ViewerState state_;
+  Screen opened_{};
+  Screen before_{};
+  Screen fresh_{};
+  std::map<int, LineFinding> findings_;
+  std::size_t draws_ = 0;
+};
+
+}  // namespace
+
+StaleTextCheck check_stale_text(const std::string& data_path, const std::vector<std::string>& keys,
+                                const std::vector<BlockFacts>& blocks,
+                                const std::vector<TextPosition>& line_starts,
+                                FileDiagnostics& out) {
+  StaleTextCheck check;
+  auto viewer = std::make_unique<StaleTextViewer>(data_path);
+  std::set<std::size_t> reported_lines;  // a line two blocks share is reported once
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    if (!blocks[k].begun) continue;
+    std::map<int, LineFinding> findings;
+    try {
+      findings = viewer->run(keys[k], check.draws);
+    } catch (const ProgramEnded& ended) {
+      check.error = ended.exit_code;
+      check.message = ended.message;
+      return check;
+    }
+    for (const auto& [line, finding] : findings) {
+      const std::size_t file_line = blocks[k].begin_line + static_cast<std::size_t>(line);
+      if (file_line > line_starts.size() || !reported_lines.insert(file_line).second) continue;
+      const std::string_view text = viewer->lines().slot(line).view();
+      const TextPosition start = line_starts[file_line - 1];
+      out.add({start.line, start.column + text.size()}, Severity::error, "stale-text",
+              "columns " + column_ranges(finding.stale) + " keep text of an earlier draw " +
+                  occasion_words(finding.occasions) +
+                  ": velra blanks the row by the line's stored length, codes included (3 "
+                  "columns short for each code); pad the line with blanks to 79 shown columns");
+    }
+  }
+  return check;
+}
+
+}  // namespace velra::pack

@@ -1,0 +1,26 @@
+// The stale-text rule: opens each article in velra's own viewer on the headless front end,
+// draws every scroll position in pipe mode, after Tab on and off and scrolling back up, and
+// finds the cells of the text rows a draw leaves as an earlier draw wrote them.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "pack/data_file_rules.h"
+#include "pack/file_diagnostics.h"
+
+namespace velra::pack {
+
+struct StaleTextCheck {
+  int error = 0;  // 0, or the run-time error velra stopped with while loading an article
+  std::string message;
+  std::size_t draws = 0;  // screens drawn and compared, for the benchmark's account
+};
+
+// `keys` and `blocks` as the data file pass gave them; findings go to `out` (the data file's).
+StaleTextCheck check_stale_text(const std::string& data_path, const std::vector<std::string>& keys,
+                                const std::vector<BlockFacts>& blocks,
+                                const std::vector<TextPosition>& line_starts, FileDiagnostics& out);
+
+}  // namespace velra::pack

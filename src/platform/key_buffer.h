@@ -1,0 +1,42 @@
+// The keyboard buffer: like the PC's, it holds 15 keys for the program, and a key that comes
+// while 15 wait is dropped. Typing ahead therefore never buries the program in work it cannot
+// get out of. Ctrl-Break is a flag beside the buffer, never a key in it, so it always counts.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "platform/front_end.h"
+
+namespace velra {
+
+class KeyBuffer {
+ public:
+  static constexpr std::size_t capacity = 15;
+
+  // Keeps the key unless 15 already wait; false when it was dropped.
+  bool push(KeyPress key) {
+    if (count_ == capacity) return false;
+    keys_[(first_ + count_) % capacity] = key;
+    ++count_;
+    return true;
+  }
+  // The oldest key; the buffer must not be empty.
+  KeyPress pop() {
+    const KeyPress key = keys_[first_];
+    first_ = (first_ + 1) % capacity;
+    --count_;
+    return key;
+  }
+  bool empty() const { return count_ == 0; }
+  bool full() const { return count_ == capacity; }
+  std::size_t size() const { return count_; }
+  void clear() { first_ = count_ = 0; }
+
+ private:
+  std::array<KeyPress, capacity> keys_{};
+  std::size_t first_ = 0;
+  std::size_t count_ = 0;
+};
+
+}  // namespace velra

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# cmake --install into a scratch DESTDIR: exactly the expected files land under the prefix, and
+# the programs run from there: velra on the installed sample pack in tmux up to its menu and
+# out again, velra-pack check on the same pack clean.
+set -euo pipefail
+build=$1
+source_dir=$VELRA_SOURCE
+destdir=$(mktemp -d)
+prefix=/usr
+root=$destdir$prefix
+
+DESTDIR=$destdir cmake --install "$build" --prefix "$prefix" >"$destdir.log" ||
+  { cat "$destdir.log" >&2; rm -rf "$destdir" "$destdir.log"; exit 1; }
+rm -f "$destdir.log"
+
+# shellcheck source=SCRIPTDIR/../e2e/lib/e2e_tmux.sh
+source "$source_dir/tests/e2e/lib/e2e_tmux.sh" "$root/bin/velra"
+# A tmux server of this test's own, read by the library's t().
+# shellcheck disable=SC2034
+socket="velra-install-$$"
+trap 'e2e_cleanup; rm -rf "$destdir"' EXIT
+
+programs=(velra)
+[ "$VELRA_HAS_PACK_TOOL" = 1 ] && programs+=(velra-pack)
+[ "$VELRA_HAS_WINDOW" = 1 ] && programs+=(velra-window)
+
+expected=(share/velra/pack/velra01.ndx share/velra/pack/velra01.dat
+  share/doc/velra/README.md share/doc/velra/README.pack.md)
+for program in "${programs[@]}"; do
+  expected+=("bin/$program" "share/man/man1/$program.1")
+done
+found=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | sort)
+wanted=$(printf '%s\n' "${expected[@]}" | sort)
+[ "$found" = "$wanted" ] ||
+  fail "installed files differ from the expected ones:
+$(diff <(echo "$wanted") <(echo "$found") || true)"
+[ -z "$(cd "$destdir" && find . -mindepth 1 -maxdepth 1 ! -name "${prefix#/}")" ] ||
+  fail "files outside the prefix: $(cd "$destdir" && ls -A)"
+ok "the tree under $prefix: ${#expected[@]} files, programs: ${programs[*]}"
+[ "$VELRA_HAS_PACK_TOOL" = 1 ] || echo "skip velra-pack: not built in this tree"
+[ "$VELRA_HAS_WINDOW" = 1 ] || echo "skip velra-window: not built in this tree"
+
+for program in "${programs[@]}"; do
+  [ -x "$root/bin/$program" ] || fail "bin/$program is not executable"
+  head -1 "$root/share/man/man1/$program.1" | grep -qF "\"velra $VELRA_VERSION\"" ||
+    fail "$program.1 does not carry the release number $VELRA_VERSION: $(head -1 "$root/share/man/man1/$program.1")"
+done
+for file in velra01.ndx velra01.dat; do
+  cmp -s "$source_dir/pack/$file" "$root/share/velra/pack/$file" || fail "pack/$file changed on install"
+done
+cmp -s "$source_dir/README.md" "$root/share/doc/velra/README.md" || fail "README changed on install"
+ok "programs executable, manual pages numbered $VELRA_VERSION, pack and README as in the source"
+
+# As the README says: cd into the installed pack and run velra.
+start_shell "$root/share/velra/pack"
+run_velra
+wait_for_text "by "
+key Escape
+wait_for_text "Viewer credits:" 20
+expect_terminal_restored "installed velra on the installed pack" 0
+
+# The installed velra-pack on the installed pack says exactly what the built one says of the
+# source's pack, file names aside: clean once the shipped pack is.
+if [ "$VELRA_HAS_PACK_TOOL" = 1 ]; then
+  installed_status=0
+  installed_report=$(cd "$root/share/velra/pack" && "$root/bin/velra-pack" check 2>&1) ||
+    installed_status=$?
+  source_status=0
+  source_report=$(cd "$source_dir/pack" && "$build/velra-pack" check 2>&1) || source_status=$?
+  [ "$installed_status" -le 1 ] || fail "velra-pack check cannot read the installed pack: $installed_report"
+  if [ "$installed_status" != "$source_status" ] || [ "$installed_report" != "$source_report" ]; then
+    fail "velra-pack check on the installed pack (status $installed_status) differs from the source's (status $source_status):
+$(diff <(echo "$source_report") <(echo "$installed_report") | head -20)"
+  fi
+  if [ "$installed_status" = 0 ]; then
+    ok "velra-pack check on the installed pack: clean"
+  else
+    echo "note velra-pack check on the installed pack: as on the source's, not clean yet: $(tail -1 <<<"$installed_report")"
+  fi
+fi
