@@ -170,10 +170,10 @@ class SlowTerminal {
     return (!fg_shows || a.fg == b.fg) && (!bg_shows || a.bg == b.bg);
   }
   // The rows from first_row on, cell for cell as seen.
-  bool same_screen(const SlowTerminal& other, int first_row = 0) const {
+  bool same_screen(const terminal::testing::TerminalModel& other, int first_row = 0) const {
     for (int row = first_row; row < options_.rows; ++row) {
       for (int column = 0; column < options_.columns; ++column) {
-        if (!looks_same(screen_.at(row, column), other.screen_.at(row, column))) return false;
+        if (!looks_same(screen_.at(row, column), other.at(row, column))) return false;
       }
     }
     return true;
