@@ -2,6 +2,7 @@
 // over the same bytes for line ends (the floor) and against grep finding the begin marker.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,8 +68,23 @@ std::string generate_data() {
   return data;
 }
 
-void BM_LoadLastArticle(benchmark::State& state) {
+// What velra's terminal does at every file call to hear Ctrl-C: a poll that does not wait on
+// the keyboard (here an idle pipe).
+void poll_keyboard(void* fd) {
+  pollfd keyboard{*static_cast<int*>(fd), POLLIN, 0};
+  benchmark::DoNotOptimize(::poll(&keyboard, 1, 0));
+}
+
+void load_last_article(benchmark::State& state, bool hear_keyboard) {
   auto file = std::make_unique<velra::DosTextFile>();
+  int keyboard[2] = {-1, -1};
+  if (hear_keyboard) {
+    if (::pipe(keyboard) != 0) {
+      state.SkipWithError("no pipe");
+      return;
+    }
+    file->set_call_check(&poll_keyboard, &keyboard[0]);
+  }
   velra::LineStore lines;
   if (!lines.allocate_slots()) {
     state.SkipWithError("no memory for the slots");
@@ -82,6 +98,18 @@ void BM_LoadLastArticle(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(pack().bytes.size()));
+  if (hear_keyboard) {
+    ::close(keyboard[0]);
+    ::close(keyboard[1]);
+  }
+}
+
+void BM_LoadLastArticle(benchmark::State& state) {
+  load_last_article(state, false);
+}
+
+void BM_LoadLastArticleHearingTheKeyboard(benchmark::State& state) {
+  load_last_article(state, true);
 }
 
 // The floor: every carriage return found with memchr, nothing else done.
@@ -135,6 +163,7 @@ void BM_GrepBeginMarker(benchmark::State& state) {
 
 BENCHMARK(BM_MemchrLineEnds)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLastArticle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLastArticleHearingTheKeyboard)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrepBeginMarker)->Unit(benchmark::kMillisecond);
 
 // Keeps each benchmark's time per pass so the ratios can be printed after the table.
@@ -173,6 +202,12 @@ int main(int argc, char** argv) {
   if (t.count("BM_MemchrLineEnds") && t.count("BM_LoadLastArticle")) {
     std::printf("loader speed / memchr floor: %.2f (goal at least 0.50)\n",
                 t.at("BM_MemchrLineEnds") / t.at("BM_LoadLastArticle"));
+  }
+  if (t.count("BM_LoadLastArticleHearingTheKeyboard") && t.count("BM_LoadLastArticle")) {
+    std::printf(
+        "loader speed with / without a keyboard poll at every file call: %.2f (goal at "
+        "least 0.95)\n",
+        t.at("BM_LoadLastArticle") / t.at("BM_LoadLastArticleHearingTheKeyboard"));
   }
   if (t.count("BM_GrepBeginMarker") && t.count("BM_LoadLastArticle")) {
     std::printf("loader speed / grep -m1 -nxF: %.2f\n",

@@ -1,5 +1,7 @@
 #include "app/main_menu.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include "art/pictures.h"
@@ -16,9 +18,15 @@ namespace {
 constexpr int thumb_column = 71;
 constexpr std::uint8_t thumb_glyph = 219;
 
+// A row's worth of blanks in the program's image, not on the heap: the menu allocates nothing.
+constexpr std::array<char, 80> spaces = [] {
+  std::array<char, 80> row{};
+  row.fill(' ');
+  return row;
+}();
+
 std::string_view blanks(std::size_t n) {
-  static const std::string spaces(80, ' ');
-  return std::string_view(spaces).substr(0, n);
+  return std::string_view(spaces.data(), std::min(n, spaces.size()));
 }
 
 int selected(const Program& program) {

@@ -32,7 +32,7 @@ void draw_main_screen(Program& program) {
   console.set_text_color(8);
   program.menu.top = 0;
   program.menu.row = 1;
-  write_centred(console, std::string(17, ' '), 24);
+  write_centred(console, "                 ", 24);  // 17 blanks
   for (int r = 1; r <= list_rows; ++r) {
     console.goto_xy(13, r + 8);
     console.write_text(program.index.titles[static_cast<std::size_t>(r)].view());

@@ -1,5 +1,6 @@
 // velra in a window: the same program as velra, on the window front end.
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
 #include "app/program.h"
@@ -12,7 +13,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   return velra::window::run_with_window([](velra::FrontEnd& front_end) {
-    velra::Program program(front_end);
-    velra::run_program(program);
+    // Static storage, not the program thread's stack, which takes its size from the stack limit.
+    static std::optional<velra::Program> program;
+    program.emplace(front_end);
+    velra::run_program(*program);
   });
 }

@@ -101,8 +101,13 @@ class DataFilePass {
   DataFilePass(const std::vector<std::string>& keys, DataFileCheck& check)
       : keys_(keys), check_(check), states_(keys.size()) {
     for (std::size_t k = 0; k < keys.size(); ++k) {
-      begin_markers_.emplace(std::string(join(begin_marker_prefix, keys[k]).view()), k);
-      end_markers_.emplace(std::string(join(end_marker_prefix, keys[k]).view()), k);
+      marker_text_.emplace_back(join(begin_marker_prefix, keys[k]).view());
+      marker_text_.emplace_back(join(end_marker_prefix, keys[k]).view());
+    }
+    // Views into marker_text_, which no longer grows.
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+      begin_markers_.emplace(marker_text_[2 * k], k);
+      end_markers_.emplace(marker_text_[2 * k + 1], k);
       folded_keys_.emplace(lower(trim(keys[k])), k);
     }
   }
@@ -112,10 +117,9 @@ class DataFilePass {
     std::optional<std::size_t> began;
     std::optional<std::size_t> ended;
     if (line.text.starts_with(marker_start)) {
-      const std::string marker(line.text);
-      if (const auto found = begin_markers_.find(marker); found != begin_markers_.end()) {
+      if (const auto found = begin_markers_.find(line.text); found != begin_markers_.end()) {
         began = take_begin(line, found->second);
-      } else if (const auto end = end_markers_.find(marker); end != end_markers_.end()) {
+      } else if (const auto end = end_markers_.find(line.text); end != end_markers_.end()) {
         ended = take_end(line, end->second);
       } else {
         check_lookalike(line);
@@ -131,6 +135,7 @@ class DataFilePass {
       ++state.facts.line_count;
       if (state.facts.line_count <= max_article_lines) {
         shown = true;
+        state.facts.line_starts.push_back(line.start);
       } else if (!state.line_past_limit) {
         state.line_past_limit = line.start;
       }
@@ -223,6 +228,8 @@ class DataFilePass {
   }
 
   void check_lookalike(const PackLine& line) {
+    const std::size_t first = line.text.find_first_not_of(" \t");
+    if (first == std::string_view::npos || line.text[first] != '-') return;
     const std::string_view before_lf = line.text.substr(0, line.text.find('\n'));
     const std::optional<MarkerShape> shape = marker_shape(before_lf);
     if (!shape) return;
@@ -242,8 +249,9 @@ class DataFilePass {
   DataFileCheck& check_;
   std::vector<KeyState> states_;
   std::vector<std::size_t> active_;
-  std::unordered_map<std::string, std::size_t> begin_markers_;
-  std::unordered_map<std::string, std::size_t> end_markers_;
+  std::vector<std::string> marker_text_;
+  std::unordered_map<std::string_view, std::size_t> begin_markers_;
+  std::unordered_map<std::string_view, std::size_t> end_markers_;
   std::unordered_map<std::string, std::size_t> folded_keys_;
 };
 
@@ -261,7 +269,6 @@ DataFileCheck check_data_file(const std::string& path, const std::string& shown_
     bool ended = false;
     if ((check.error = reader.next(line, ended)) != 0) return check;
     if (ended) break;
-    check.line_starts.push_back(line.start);
     pass.take(line);
   }
   pass.finish();

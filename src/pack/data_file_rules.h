@@ -18,15 +18,15 @@ struct BlockFacts {
   bool begun = false;
   bool ended = false;
   TextPosition begin;
-  std::size_t begin_line = 0;  // velra's line number of the begin marker
-  std::size_t line_count = 0;  // lines between the markers (or to the end of the data)
+  std::size_t begin_line = 0;             // velra's line number of the begin marker
+  std::size_t line_count = 0;             // lines between the markers (or to the end of the data)
+  std::vector<TextPosition> line_starts;  // of the lines the viewer keeps, from line 1
 };
 
 struct DataFileCheck {
   int error = 0;  // 0, or the DOS error number velra would stop with
   FileDiagnostics diagnostics;
-  std::vector<BlockFacts> blocks;         // one per key, in the order given
-  std::vector<TextPosition> line_starts;  // of each line velra reads, from line 1
+  std::vector<BlockFacts> blocks;  // one per key, in the order given
 };
 
 // `keys` are the distinct keys the index lists; `shown_name` names the file in diagnostics.

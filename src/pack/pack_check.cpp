@@ -109,7 +109,7 @@ CheckReport check_pack(const std::string& folder, const CheckOptions& options) {
   check_index_keys(index, data.blocks);
   if (options.stale_text) {
     const StaleTextCheck stale =
-        check_stale_text(data_path, index.keys, data.blocks, data.line_starts, data.diagnostics);
+        check_stale_text(data_path, index.keys, data.blocks, data.diagnostics);
     if (stale.error != 0) {
       report.readable = false;
       report.failure = cannot_read(data_path, stale.error);

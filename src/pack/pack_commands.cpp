@@ -9,6 +9,7 @@
 #include "pack/command_arguments.h"
 #include "pack/exit_codes.h"
 #include "pack/pack_check.h"
+#include "pack/render_command.h"
 #include "pack/source_commands.h"
 
 namespace velra::pack {
@@ -29,9 +30,11 @@ const PackCommand build_command = {
     "Reads the source folder SRC (an \"order\" file and one NAME.txt per article) and writes\n"
     "OUT/velra01.ndx and OUT/velra01.dat in code page 437 with CR LF line ends. A character\n"
     "without a code page 437 form is an error with its file, line and column. The same\n"
-    "source always gives the same bytes.\n"
+    "source always gives the same bytes. The built pack is then checked as by check, and\n"
+    "what check finds in the data file is shown at the source file's line.\n"
     "\n"
-    "Exit codes: 0 built, 1 errors in the source (nothing written), 2 usage.\n",
+    "Exit codes: 0 built and no errors, 1 errors in the source (nothing written) or found by\n"
+    "the check (the files are written), 2 usage.\n",
     with_strings<run_build>,
 };
 
@@ -47,10 +50,11 @@ const PackCommand unpack_command = {
 };
 
 // One line per command, in the order the overall help lists them.
-constexpr std::array<const PackCommand*, 3> commands = {
+constexpr std::array<const PackCommand*, 4> commands = {
     &check_command,
     &build_command,
     &unpack_command,
+    &render_command,
 };
 
 void write_overall_help(std::ostream& out) {

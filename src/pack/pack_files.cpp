@@ -27,6 +27,22 @@ PackFiles build_pack_files(const PackSource& source) {
   return files;
 }
 
+std::vector<SourceLine> data_line_origins(const PackSource& source) {
+  std::vector<SourceLine> origins;
+  for (std::size_t i = 0; i < source.preamble.size(); ++i) origins.push_back({"preamble", i + 1});
+  for (const auto& article : source.articles) {
+    const std::string file = article.name + ".txt";
+    origins.push_back({file, 1});
+    for (std::size_t i = 0; i < article.lines.size(); ++i) {
+      origins.push_back(
+          {file, article.first_line_in_file == 0 ? 0 : article.first_line_in_file + i});
+    }
+    origins.push_back({file, 1});
+    for (int i = 0; i < article.blank_lines_after; ++i) origins.push_back({file, 1});
+  }
+  return origins;
+}
+
 std::string format_source_error(const SourceError& error) {
   std::string out = error.file;
   if (error.line > 0) {

@@ -18,6 +18,7 @@ struct SourceArticle {
   bool in_menu = true;  // false: a block in the data file that the index does not list
   int blank_lines_after = default_blank_lines_after;  // empty lines after the end marker
   std::vector<std::string> lines;
+  std::size_t first_line_in_file = 0;  // where `lines` start in NAME.txt; 0 when not from one
 };
 
 struct PackSource {

@@ -1,5 +1,6 @@
 #include "pack/pack_text_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <variant>
 
+#include "pack/pack_check.h"
 #include "pack/pack_file_io.h"
 #include "pack/pack_files.h"
 #include "pack/pack_unpacker.h"
@@ -16,6 +17,33 @@ constexpr int exit_clean = 0;
 constexpr int exit_errors = 1;
 constexpr int exit_usage = 2;
 constexpr int exit_unreadable = 2;
+
+// Runs check on the pack just built and reports what it finds at the source folder's files,
+// where the writer mends them; only the index's findings stay at the built index.
+int check_built_pack(const fs::path& source_folder, const fs::path& pack_folder,
+                     const PackSource& source, std::ostream& out, std::ostream& err) {
+  const CheckReport report = check_pack(pack_folder.string());
+  if (!report.readable) {
+    err << "velra-pack build: the built pack cannot be read back: " << report.failure << '\n';
+    return exit_errors;
+  }
+  const std::vector<SourceLine> origins = data_line_origins(source);
+  std::size_t errors = 0;
+  std::size_t warnings = 0;
+  for (Diagnostic diagnostic : report.diagnostics) {
+    if (fs::path(diagnostic.file).filename() == data_file_name && diagnostic.line >= 1 &&
+        diagnostic.line <= origins.size() && origins[diagnostic.line - 1].line != 0) {
+      const SourceLine& origin = origins[diagnostic.line - 1];
+      diagnostic.file = (source_folder / origin.file).string();
+      diagnostic.line = origin.line;
+    }
+    out << format_diagnostic(diagnostic, false) << '\n';
+    ++(diagnostic.severity == Severity::error ? errors : warnings);
+  }
+  out << "check: " << errors << (errors == 1 ? " error, " : " errors, ") << warnings
+      << (warnings == 1 ? " warning" : " warnings") << '\n';
+  return errors == 0 ? exit_clean : exit_errors;
+}
 
 }  // namespace
 
@@ -48,7 +76,7 @@ int run_build(std::span<const std::string> args, std::ostream& out, std::ostream
   out << "built " << (pack_folder / index_file_name).string() << " and "
       << (pack_folder / data_file_name).string() << ": " << read.source.articles.size()
       << " articles, " << in_menu << " in the menu\n";
-  return exit_clean;
+  return check_built_pack(source_folder, pack_folder, read.source, out, err);
 }
 
 int run_unpack(std::span<const std::string> args, std::ostream& out, std::ostream& err) {

@@ -212,6 +212,7 @@ class FolderReader {
                 shown(other->second) + ": velra would show only the first");
     }
     body_starts_.push_back(at + 2);
+    article.first_line_in_file = at + 2;
     for (std::size_t i = at + 1; i < lines->size(); ++i) {
       std::string line;
       convert(file_name, i + 1, 0, (*lines)[i], line);

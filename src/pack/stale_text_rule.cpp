@@ -59,7 +59,10 @@ std::string column_ranges(const std::bitset<columns>& stale) {
     while (last + 1 < columns && stale[static_cast<std::size_t>(last + 1)]) ++last;
     if (!text.empty()) text += ", ";
     text += std::to_string(c + 1);
-    if (last > c) text += "-" + std::to_string(last + 1);
+    if (last > c) {
+      text += '-';
+      text += std::to_string(last + 1);
+    }
     c = last;
   }
   return text;
@@ -172,9 +175,7 @@ class StaleTextViewer {
 }  // namespace
 
 StaleTextCheck check_stale_text(const std::string& data_path, const std::vector<std::string>& keys,
-                                const std::vector<BlockFacts>& blocks,
-                                const std::vector<TextPosition>& line_starts,
-                                FileDiagnostics& out) {
+                                const std::vector<BlockFacts>& blocks, FileDiagnostics& out) {
   StaleTextCheck check;
   auto viewer = std::make_unique<StaleTextViewer>(data_path);
   std::set<std::size_t> reported_lines;  // a line two blocks share is reported once
@@ -190,14 +191,22 @@ StaleTextCheck check_stale_text(const std::string& data_path, const std::vector<
     }
     for (const auto& [line, finding] : findings) {
       const std::size_t file_line = blocks[k].begin_line + static_cast<std::size_t>(line);
-      if (file_line > line_starts.size() || !reported_lines.insert(file_line).second) continue;
+      const std::vector<TextPosition>& starts = blocks[k].line_starts;
+      if (line < 1 || static_cast<std::size_t>(line) > starts.size() ||
+          !reported_lines.insert(file_line).second) {
+        continue;
+      }
       const std::string_view text = viewer->lines().slot(line).view();
-      const TextPosition start = line_starts[file_line - 1];
+      const TextPosition start = starts[static_cast<std::size_t>(line - 1)];
+      std::string message = "columns ";
+      message += column_ranges(finding.stale);
+      message += " keep text of an earlier draw ";
+      message += occasion_words(finding.occasions);
+      message +=
+          ": velra blanks the row by the line's stored length, codes included (3 columns short "
+          "for each code); pad the line with blanks to 79 shown columns";
       out.add({start.line, start.column + text.size()}, Severity::error, "stale-text",
-              "columns " + column_ranges(finding.stale) + " keep text of an earlier draw " +
-                  occasion_words(finding.occasions) +
-                  ": velra blanks the row by the line's stored length, codes included (3 "
-                  "columns short for each code); pad the line with blanks to 79 shown columns");
+              std::move(message));
     }
   }
   return check;

@@ -20,7 +20,6 @@ struct StaleTextCheck {
 
 // `keys` and `blocks` as the data file pass gave them; findings go to `out` (the data file's).
 StaleTextCheck check_stale_text(const std::string& data_path, const std::vector<std::string>& keys,
-                                const std::vector<BlockFacts>& blocks,
-                                const std::vector<TextPosition>& line_starts, FileDiagnostics& out);
+                                const std::vector<BlockFacts>& blocks, FileDiagnostics& out);
 
 }  // namespace velra::pack

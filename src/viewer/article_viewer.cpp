@@ -38,21 +38,12 @@ void draw_text_rows(ViewerContext& context, const ViewerState& state) {
   for (int j = 1; j <= text_rows; ++j) {
     console.goto_xy(1, j);
     const int n = state.top + j;
-    if (n > state.count) {
-      // Past the article's end: a blank row, not the end marker or an earlier article.
-      console.write_char(' ', static_cast<std::int16_t>(screen_columns));
-      continue;
-    }
-    const std::string_view line = context.lines.slot(n).view();
-    if (state.auto_colour) {
-      render_auto_line(console, context.random, context.scheme, line);
-    } else {
-      render_pipe_line(console, context.pipe, line);
-    }
-    // The padding counts stored characters, codes included, so coded lines fall short; a
-    // line of 80 or more gets one blank.
-    console.write_char(' ',
-                       static_cast<std::int16_t>(screen_columns - static_cast<int>(line.size())));
+    // Past the article's end an empty line, not the end marker or an earlier article, written
+    // like any other: in auto colours it reseeds the generator (with 0), as every line does.
+    const std::string_view line =
+        n > state.count ? std::string_view{} : context.lines.slot(n).view();
+    draw_article_line(console, context.random, context.pipe, state.auto_colour ? context.scheme : 0,
+                      line);
   }
 }
 
@@ -157,6 +148,19 @@ void act_on_viewer_key(ViewerContext& context, ViewerState& state, std::uint8_t 
     default:
       break;
   }
+}
+
+void draw_article_line(Console& console, RandomGenerator& random, PipeState& pipe, int auto_scheme,
+                       std::string_view line) {
+  if (auto_scheme != 0) {
+    render_auto_line(console, random, auto_scheme, line);
+  } else {
+    render_pipe_line(console, pipe, line);
+  }
+  // The padding counts stored characters, codes included, so coded lines fall short; a
+  // line of 80 or more gets one blank.
+  console.write_char(' ',
+                     static_cast<std::int16_t>(screen_columns - static_cast<int>(line.size())));
 }
 
 int filled_bar_cells(std::uint16_t top, std::uint16_t count) {

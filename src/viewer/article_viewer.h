@@ -54,6 +54,11 @@ ViewerState open_article(ViewerContext& context, std::string_view key);
 void draw_viewer_screen(ViewerContext& context, ViewerState& state);
 void act_on_viewer_key(ViewerContext& context, ViewerState& state, std::uint8_t key);
 
+// One text row at the cursor as the viewer draws it: the line in pipe colours, or in auto
+// colour when `auto_scheme` is 1-5, then the blanks that pad it.
+void draw_article_line(Console& console, RandomGenerator& random, PipeState& pipe, int auto_scheme,
+                       std::string_view line);
+
 // The status line's bar: how many of its ten cells are filled for this view.
 int filled_bar_cells(std::uint16_t top, std::uint16_t count);
 

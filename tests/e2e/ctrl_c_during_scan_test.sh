@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Ctrl-C and Ctrl-\ end velra at once while it scans a huge data file (a sparse 64 GB one takes
-# a minute to read), and the terminal is given back.
+# Ctrl-C and Ctrl-\ end velra at once while it scans a huge data file or index (a sparse 64 GB
+# one takes a minute to read), and the terminal is given back.
 source "$(dirname "$0")/lib/e2e_tmux.sh"
 
 dir=$scratch/pack
@@ -25,3 +25,20 @@ for quit_key in C-c 'C-\'; do
   expect_terminal_restored "$quit_key during the scan" 255
   t kill-server
 done
+
+# A huge index is read before anything is drawn: Ctrl-C still ends velra at once.
+big_index=$scratch/big_index
+mkdir -p "$big_index"
+truncate -s 64G "$big_index/velra01.ndx"
+: >"$big_index/velra01.dat"
+start_shell "$big_index"
+t send-keys -t "$session" "clear; $velra; echo velra-exit=\$?" Enter
+sleep 1
+shows "velra-exit=" && fail "velra did not read the index"
+started=$(now_ms)
+key C-c
+wait_until 20 shows "velra-exit=" || fail "velra still reading the index after 20 s"
+elapsed=$(($(now_ms) - started))
+[ "$elapsed" -lt 1000 ] || fail "C-c: velra took $elapsed ms to end while reading the index"
+ok "C-c while reading the index: velra ended after $elapsed ms"
+expect_terminal_restored "C-c while reading the index" 255

@@ -59,22 +59,10 @@ key Escape
 wait_for_text "Viewer credits:" 20
 expect_terminal_restored "installed velra on the installed pack" 0
 
-# The installed velra-pack on the installed pack says exactly what the built one says of the
-# source's pack, file names aside: clean once the shipped pack is.
+# The installed velra-pack on the installed pack, from inside it as a writer would run it.
 if [ "$VELRA_HAS_PACK_TOOL" = 1 ]; then
-  installed_status=0
-  installed_report=$(cd "$root/share/velra/pack" && "$root/bin/velra-pack" check 2>&1) ||
-    installed_status=$?
-  source_status=0
-  source_report=$(cd "$source_dir/pack" && "$build/velra-pack" check 2>&1) || source_status=$?
-  [ "$installed_status" -le 1 ] || fail "velra-pack check cannot read the installed pack: $installed_report"
-  if [ "$installed_status" != "$source_status" ] || [ "$installed_report" != "$source_report" ]; then
-    fail "velra-pack check on the installed pack (status $installed_status) differs from the source's (status $source_status):
-$(diff <(echo "$source_report") <(echo "$installed_report") | head -20)"
-  fi
-  if [ "$installed_status" = 0 ]; then
-    ok "velra-pack check on the installed pack: clean"
-  else
-    echo "note velra-pack check on the installed pack: as on the source's, not clean yet: $(tail -1 <<<"$installed_report")"
-  fi
+  report=$(cd "$root/share/velra/pack" && "$root/bin/velra-pack" check 2>&1) ||
+    fail "velra-pack check on the installed pack:
+$report"
+  ok "velra-pack check on the installed pack: clean ($(tail -1 <<<"$report"))"
 fi

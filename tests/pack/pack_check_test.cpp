@@ -237,6 +237,17 @@ TEST(PackCheck, MessagesQuotePackBytesAsGlyphsNeverAsControlBytes) {
   }
 }
 
+TEST(PackCheck, ShippedPackHasNoErrorsAndNoStaleText) {
+  const CheckReport report = check_pack(VELRA_PACK);
+  ASSERT_TRUE(report.readable) << report.failure;
+  EXPECT_GT(report.stale_text_draws, 0u);
+  for (const Diagnostic& d : report.diagnostics) {
+    // The pipes article shows a code as text the one way there is: right after another code.
+    EXPECT_EQ(d.rule, "double-code") << format_diagnostic(d, false);
+    EXPECT_EQ(d.severity, Severity::warning) << format_diagnostic(d, false);
+  }
+}
+
 struct CommandRun {
   int code = -1;
   std::string out;

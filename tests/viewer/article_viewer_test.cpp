@@ -414,6 +414,32 @@ TEST_F(ViewerTest, SpacePicksAForegroundThatShowsFromTheNextDraw) {
   EXPECT_EQ(m.console.text_attr(), expected);
 }
 
+TEST_F(ViewerTest, SpaceAfterAnAutoDrawTakesTheGeneratorAsRow21LeftIt) {
+  // Every row written in auto colours reseeds the generator with its length, an empty row
+  // past a short article's end with 0; Space's number is the next draw after row 21.
+  struct Case {
+    const char* label;
+    std::vector<std::string> lines;
+    std::size_t row_21_length;
+  };
+  const std::vector<std::string> long_article = numbered_lines(30);  // row 21: "line 21"
+  const Case cases[] = {{"five lines", numbered_lines(5), 0}, {"thirty lines", long_article, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    write_data(article_block("k", c.lines));
+    m.type(key_code::tab);
+    m.type(key_code::space);
+    m.type(key_code::escape);
+    view("k");
+    RandomGenerator expected_random;
+    expected_random.set_seed(static_cast<std::uint32_t>(c.row_21_length));
+    for (std::size_t i = 0; i < c.row_21_length; ++i) expected_random.random(5);
+    EXPECT_EQ(pipe.fg, expected_random.random(15) + 1);
+    EXPECT_EQ(frame(1).text(20),
+              c.row_21_length == 0 ? std::string(80, ' ') : "line 21" + std::string(73, ' '));
+  }
+}
+
 TEST_F(ViewerTest, SpaceColourNeverShowsWhenTheFirstCodeIsAForegroundCode) {
   write_data(article_block("k", {"|10green", "rest"}));
   m.type(key_code::space);

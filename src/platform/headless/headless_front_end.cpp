@@ -100,7 +100,6 @@ KeyPress FrontEnd::read_key(const VgaDisplay& display) {
 }
 
 void FrontEnd::poll_keys(const VgaDisplay&) {
-  ++impl_->polls;
   impl_->clock_us += impl_->poll_cost_us;
   impl_->arrive_due_keys();
 }

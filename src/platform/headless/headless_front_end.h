@@ -72,7 +72,6 @@ struct FrontEnd::Impl {
   std::uint64_t waits = 0;
   // Virtual time each poll_keys (each file call) costs: 0, unless a test models a slow disk.
   std::uint64_t poll_cost_us = 0;
-  std::uint64_t polls = 0;
 
   void arrive_due_keys();
   // When the next scripted key can arrive while the program does not read: none when the

@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 
+#include "core/out_of_memory.h"
 #include "platform/terminal/terminal_front_end.h"
 #include "platform/terminal/terminal_signals.h"
 
@@ -64,6 +66,9 @@ int run_with_terminal(void (*program)(FrontEnd&)) {
                stderr);
     return 1;
   }
+  // Every allocation that fails from here on ends with run-time error 203, the terminal put
+  // back first once it has been changed.
+  stop_on_out_of_memory(&terminal::restore_terminal);
   FrontEnd::Impl impl;
   termios saved{};
   if (::tcgetattr(impl.input_fd, &saved) != 0) {
@@ -101,6 +106,10 @@ int run_with_terminal(void (*program)(FrontEnd&)) {
   FrontEnd front_end(impl);
   try {
     program(front_end);
+  } catch (const std::bad_alloc&) {
+    terminal::restore_terminal();
+    (void)::write(STDERR_FILENO, out_of_memory_message, sizeof out_of_memory_message - 1);
+    return 203;
   } catch (const std::exception& error) {
     terminal::restore_terminal();
     std::fprintf(stderr, "velra: %s\n", error.what());

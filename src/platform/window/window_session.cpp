@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "core/out_of_memory.h"
 #include "platform/console.h"
 #include "platform/window/sdl_window.h"
 #include "platform/window/system_allocations.h"
@@ -213,6 +214,8 @@ int run_with_window(void (*program)(FrontEnd&), const SessionObserver* observer)
         stderr);
     return 1;
   }
+  // Out of memory ends with run-time error 203 as in velra; a window needs nothing put back.
+  stop_on_out_of_memory(nullptr);
   FrontEnd::Impl impl;
   impl.wake_event = SDL_RegisterEvents(1);
   FrontEnd front_end(impl);

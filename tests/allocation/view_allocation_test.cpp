@@ -1,76 +1,22 @@
-// Counts and, on request, refuses the program's heap allocations. Replacing the global
-// allocation functions is the only way to see them; the replacement forwards to malloc, so
-// the sanitizers still watch every block.
+// The viewer obtains its line slots once and allocates nothing while an article is viewed.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
+#include <memory>
 
+#include "allocation/counting_allocator.h"
 #include "viewer/viewer_fixture.h"
-
-namespace {
-
-struct AllocationWatch {
-  long new_calls = 0;
-  bool refuse = false;
-};
-
-AllocationWatch& watch() {
-  static AllocationWatch instance;
-  return instance;
-}
-
-void* allocate(std::size_t size) noexcept {
-  ++watch().new_calls;
-  if (watch().refuse) return nullptr;
-  return std::malloc(size == 0 ? 1 : size);
-}
-
-void* allocate_or_throw(std::size_t size) {
-  void* block = allocate(size);
-  if (block == nullptr) throw std::bad_alloc();
-  return block;
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  return allocate_or_throw(size);
-}
-void* operator new[](std::size_t size) {
-  return allocate_or_throw(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  return allocate(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  return allocate(size);
-}
-void operator delete(void* block) noexcept {
-  std::free(block);
-}
-void operator delete[](void* block) noexcept {
-  std::free(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-  std::free(block);
-}
-void operator delete[](void* block, std::size_t) noexcept {
-  std::free(block);
-}
-void operator delete(void* block, const std::nothrow_t&) noexcept {
-  std::free(block);
-}
-void operator delete[](void* block, const std::nothrow_t&) noexcept {
-  std::free(block);
-}
 
 namespace velra {
 namespace {
 
+using testing::AllocationWatch;
 using testing::article_block;
 using testing::numbered_lines;
 using testing::ViewerTest;
+
+AllocationWatch& watch() {
+  return testing::allocation_watch();
+}
 
 TEST(LineStore, AllocateSlotsIsFalseWhenTheMemoryCannotBeHad) {
   LineStore store;

@@ -1,0 +1,191 @@
+// How long velra-pack check takes on a 64 MiB data file: the file rules against velra's own
+// scan of the same file (one pass of its reader, as a viewing of a missing key makes), and the
+// stale-text rule, which draws every scroll position of every listed article twice.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/index_file.h"
+#include "core/dos_text_file.h"
+#include "core/random_generator.h"
+#include "pack/pack_check.h"
+#include "viewer/article_loader.h"
+#include "viewer/line_store.h"
+
+namespace {
+
+constexpr std::size_t target_bytes = 64u * 1024 * 1024;
+constexpr int listed_articles = 50;
+constexpr int listed_lines = 1199;
+
+struct Packs {
+  std::filesystem::path root;
+  std::string big;    // 64 MiB data file, 50 listed articles of 1199 lines among unlisted blocks
+  std::string small;  // one listed article of 1199 lines
+};
+
+Packs& packs() {
+  static Packs instance;
+  return instance;
+}
+
+// A line of prose with a colour code now and then, most of them short of the right edge.
+void append_line(velra::RandomGenerator& random, std::string& data) {
+  if (random.random(8) == 0) data += "|1" + std::to_string(random.random(6));
+  const std::uint32_t length = 10 + random.random(66);
+  for (std::uint32_t c = 0; c < length; ++c) {
+    data += static_cast<char>(c % 7 == 6 ? ' ' : 'a' + static_cast<char>(random.random(26)));
+  }
+  data += "\r\n";
+}
+
+void append_block(velra::RandomGenerator& random, std::string& data, const std::string& key,
+                  std::uint32_t lines) {
+  data += "--^^--begin: " + key + "\r\n";
+  for (std::uint32_t i = 0; i < lines; ++i) append_line(random, data);
+  data += "--^^--end: " + key + "\r\n";
+}
+
+void write_pack(const std::filesystem::path& folder, int listed, std::size_t bytes) {
+  std::filesystem::create_directories(folder);
+  velra::RandomGenerator random;
+  random.set_seed(20261224);
+  std::string index;
+  std::string data;
+  data.reserve(bytes + 1024 * 1024);
+  // Unlisted blocks fill the file; a listed one comes at even steps through it.
+  const std::size_t step = bytes / static_cast<std::size_t>(listed);
+  int next_listed = 1;
+  int unlisted = 0;
+  while (data.size() < bytes || next_listed <= listed) {
+    if (next_listed <= listed && data.size() >= step * static_cast<std::size_t>(next_listed - 1)) {
+      const std::string key = "listed" + std::to_string(next_listed++);
+      index += "A writer\r\nAn article\r\n" + key + "\r\n";
+      append_block(random, data, key, listed_lines);
+    } else {
+      append_block(random, data, "unlisted" + std::to_string(++unlisted), 100 + random.random(201));
+    }
+    data += "free text between the blocks\r\n";
+  }
+  std::ofstream(folder / velra::index_file_name, std::ios::binary) << index;
+  std::ofstream(folder / velra::data_file_name, std::ios::binary) << data;
+}
+
+void run_check(benchmark::State& state, const std::string& folder, bool stale_text) {
+  velra::pack::CheckOptions options;
+  options.stale_text = stale_text;
+  std::size_t draws = 0;
+  for (auto _ : state) {
+    const velra::pack::CheckReport report = velra::pack::check_pack(folder, options);
+    if (!report.readable) state.SkipWithError(report.failure.c_str());
+    draws = report.stale_text_draws;
+    benchmark::DoNotOptimize(report.diagnostics.data());
+  }
+  state.counters["draws"] = static_cast<double>(draws);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(std::filesystem::file_size(
+                              std::filesystem::path(folder) / velra::data_file_name)));
+}
+
+void BM_VelraScan(benchmark::State& state) {
+  auto file = std::make_unique<velra::DosTextFile>();
+  velra::LineStore lines;
+  if (!lines.allocate_slots()) state.SkipWithError("no memory for the slots");
+  const std::string path = packs().big + "/" + velra::data_file_name;
+  for (auto _ : state) {
+    // A key no block has: velra reads every line of the file looking for it.
+    const velra::ArticleLoadResult result =
+        velra::load_article(*file, path.c_str(), lines, "no-such-article");
+    if (result.error != 0) state.SkipWithError("data file unreadable");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(std::filesystem::file_size(path)));
+}
+
+void BM_CheckFileRules(benchmark::State& state) {
+  run_check(state, packs().big, false);
+}
+
+void BM_CheckWithStaleText(benchmark::State& state) {
+  run_check(state, packs().big, true);
+}
+
+void BM_CheckOneArticleFileRules(benchmark::State& state) {
+  run_check(state, packs().small, false);
+}
+
+void BM_CheckOneArticleWithStaleText(benchmark::State& state) {
+  run_check(state, packs().small, true);
+}
+
+BENCHMARK(BM_VelraScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckFileRules)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckWithStaleText)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CheckOneArticleFileRules)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckOneArticleWithStaleText)->Unit(benchmark::kMillisecond);
+
+// Keeps each benchmark's time so the ratios can be printed after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+        time_ms[run.run_name.function_name] = run.GetAdjustedRealTime();
+        if (run.counters.count("draws") != 0) {
+          draws[run.run_name.function_name] = run.counters.at("draws");
+        }
+      }
+    }
+  }
+  std::map<std::string, double> time_ms;
+  std::map<std::string, double> draws;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  std::string pattern = (std::filesystem::temp_directory_path() / "velra-bench-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) return 1;
+  packs().root = pattern;
+  packs().big = (packs().root / "big").string();
+  packs().small = (packs().root / "small").string();
+  write_pack(packs().big, listed_articles, target_bytes);
+  write_pack(packs().small, 1, 0);
+  std::printf("data file: %ju bytes, %d listed articles of %d lines\n",
+              static_cast<std::uintmax_t>(std::filesystem::file_size(
+                  std::filesystem::path(packs().big) / velra::data_file_name)),
+              listed_articles, listed_lines);
+
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+
+  const auto& t = reporter.time_ms;
+  if (t.count("BM_VelraScan") && t.count("BM_CheckFileRules")) {
+    std::printf("file rules / velra's own scan of the file: %.2f (goal: about 1 pass)\n",
+                t.at("BM_CheckFileRules") / t.at("BM_VelraScan"));
+  }
+  if (t.count("BM_CheckWithStaleText") && t.count("BM_CheckFileRules")) {
+    const double stale_ms = t.at("BM_CheckWithStaleText") - t.at("BM_CheckFileRules");
+    const double draws = reporter.draws["BM_CheckWithStaleText"];
+    std::printf("stale text over %d articles of %d lines: %.0f ms, %.0f draws, %.1f us a draw\n",
+                listed_articles, listed_lines, stale_ms, draws, 1000.0 * stale_ms / draws);
+  }
+  if (t.count("BM_CheckOneArticleWithStaleText") && t.count("BM_CheckOneArticleFileRules")) {
+    std::printf("stale text for one article of %d lines: %.1f ms (file rules %.2f ms)\n",
+                listed_lines,
+                t.at("BM_CheckOneArticleWithStaleText") - t.at("BM_CheckOneArticleFileRules"),
+                t.at("BM_CheckOneArticleFileRules"));
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(packs().root, ignored);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,14 @@
+// An article's cells as text for a terminal: each row its glyphs in UTF-8 with colour escapes,
+// as the terminal front end writes them, then a reset and a line end. Pure: bytes out.
+#pragma once
+
+#include <string>
+
+#include "pack/article_cells.h"
+#include "platform/terminal/terminal_colour.h"
+
+namespace velra::pack {
+
+std::string article_to_ansi(const ArticleCells& article, terminal::ColourDepth depth);
+
+}  // namespace velra::pack

@@ -1,0 +1,92 @@
+#!/usr/bin/env python3
+"""The layer check on small planted trees: an include or a CMake link down is let through, one
+up or sideways refused, with the file and line named. usage: planted_include_test.py CHECK_LAYERS"""
+import os
+import subprocess
+import sys
+import tempfile
+
+CHECK = sys.argv[1]
+
+# (including file, include, allowed)
+CASES = [
+    ("src/screen/fader.cpp", "core/types.h", True),
+    ("src/app/menu.cpp", "platform/terminal/keys.h", True),
+    ("src/pack/writer.cpp", "app/program.h", True),
+    ("src/platform/terminal/codec.cpp", "platform/display.h", True),
+    ("tools/picture/encoder.cpp", "screen/codes.h", True),
+    ("tools/render.cpp", "app/program.h", True),
+    ("tests/core/types_test.cpp", "app/program.h", True),
+    ("src/core/types.cpp", "platform/display.h", False),
+    ("src/screen/fader.cpp", "viewer/viewer.h", False),
+    ("src/viewer/viewer.cpp", "app/program.h", False),
+    ("src/app/menu.cpp", "pack/writer.h", False),
+    ("src/art/pictures.cpp", "platform/display.h", False),  # sideways
+    ("src/platform/display.cpp", "art/pictures.h", False),  # sideways
+    ("src/platform/terminal/codec.cpp", "screen/codes.h", False),
+    ("tools/picture/encoder.cpp", "art/pictures.h", False),
+    ("src/core/types.cpp", "picture/encoder.h", False),
+    ("src/screen/fader.cpp", "support/temp_dir.h", False),
+]
+
+HEADERS = ["core/types.h", "platform/display.h", "platform/terminal/keys.h", "art/pictures.h",
+           "screen/codes.h", "viewer/viewer.h", "app/program.h", "pack/writer.h"]
+
+
+def plant(root, path, text=""):
+    full = os.path.join(root, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "w") as f:
+        f.write(text)
+
+
+def run(including, include):
+    with tempfile.TemporaryDirectory() as root:
+        for header in HEADERS:
+            plant(root, "src/" + header, "#pragma once\n")
+        plant(root, "tools/picture/encoder.h", "#pragma once\n")
+        plant(root, "tests/support/temp_dir.h", "#pragma once\n")
+        plant(root, including, '// planted\n#include <vector>\n#include "%s"\n' % include)
+        return subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True)
+
+
+faults = []
+for including, include, allowed in CASES:
+    result = run(including, include)
+    if allowed and result.returncode != 0:
+        faults.append("%s -> %s refused: %s" % (including, include, result.stderr.strip()))
+    if not allowed:
+        if result.returncode == 0:
+            faults.append("%s -> %s let through" % (including, include))
+        elif "%s:3:" % including not in result.stderr:
+            faults.append("%s -> %s refused without naming the line: %s" %
+                          (including, include, result.stderr.strip()))
+
+# A folder under src/ that is in no layer is refused too.
+with tempfile.TemporaryDirectory() as root:
+    plant(root, "src/gadget/thing.cpp", "int x;\n")
+    if subprocess.run([sys.executable, CHECK, root], capture_output=True).returncode == 0:
+        faults.append("src/gadget, in no layer, let through")
+# So is an include of a file that is not there.
+with tempfile.TemporaryDirectory() as root:
+    plant(root, "src/core/a.cpp", '#include "core/missing.h"\n')
+    if subprocess.run([sys.executable, CHECK, root], capture_output=True).returncode == 0:
+        faults.append("an include of a missing file let through")
+
+# A target that links one above it is refused; the links as the layers have them pass.
+for core_links, allowed in (("velra_app", False), ("", True)):
+    with tempfile.TemporaryDirectory() as root:
+        plant(root, "src/core/CMakeLists.txt", "add_library(velra_core STATIC a.cpp)\n"
+              "target_link_libraries(velra_core PUBLIC %s)\n" % core_links)
+        plant(root, "src/app/CMakeLists.txt", "add_library(velra_app STATIC b.cpp)\n"
+              "# a comment: target_link_libraries(velra_app PUBLIC velra_pack)\n"
+              "target_link_libraries(velra_app\n  PUBLIC velra_core)\n")
+        plant(root, "src/pack/CMakeLists.txt", "add_library(velra_pack STATIC c.cpp)\n")
+        result = subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True)
+        if (result.returncode == 0) != allowed:
+            faults.append("core linking '%s': %s" % (core_links, result.stderr.strip() or "let through"))
+
+for fault in faults:
+    print("FAIL:", fault)
+print("%d cases, %d faults" % (len(CASES) + 4, len(faults)))
+sys.exit(1 if faults else 0)

@@ -1,0 +1,145 @@
+// An article drawn whole by velra-pack render: the picture against a golden image, and the
+// terminal text against the screen velra's own viewer shows.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "pack/article_ansi.h"
+#include "pack/article_cells.h"
+#include "pack/article_png.h"
+#include "pack/render_command.h"
+#include "platform/pixel/png_image.h"
+#include "platform/terminal/terminal_model.h"
+#include "viewer/viewer_fixture.h"
+
+namespace velra::pack {
+namespace {
+
+const std::string render_pack = std::string(VELRA_FIXTURES) + "/render";
+
+std::vector<std::string> small_article() {
+  std::vector<std::string> lines;
+  const auto error = load_article_lines(render_pack, "small", lines);
+  EXPECT_FALSE(error) << *error;
+  return lines;
+}
+
+std::vector<std::uint8_t> read_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(ArticleRender, PictureMatchesTheGoldenImagePixelForPixel) {
+  const auto lines = small_article();
+  const auto png = article_to_png(draw_article_cells(lines, 0), false);
+  const auto drawn = pixel::decode_png(png);
+  const auto golden = pixel::decode_png(
+      read_bytes(std::string(VELRA_FIXTURES) + "/golden/render_small_article.png"));
+  ASSERT_TRUE(drawn && golden);
+  ASSERT_EQ(drawn->width_px, 720);
+  ASSERT_EQ(drawn->height_px, static_cast<int>(lines.size()) * 16);
+  ASSERT_EQ(drawn->height_px, golden->height_px);
+  int differing = 0;
+  for (int y = 0; y < drawn->height_px; ++y) {
+    for (int x = 0; x < drawn->width_px; ++x) {
+      if (drawn->at(x, y) != golden->at(x, y) && differing++ == 0) {
+        ADD_FAILURE() << "first difference at " << x << "," << y;
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0);
+}
+
+TEST(ArticleRender, AspectStretchesEveryScreenTo540Lines) {
+  const ArticleCells cells = draw_article_cells(small_article(), 0);
+  const auto plain = pixel::decode_png(article_to_png(cells, false));
+  const auto stretched = pixel::decode_png(article_to_png(cells, true));
+  ASSERT_TRUE(plain && stretched);
+  EXPECT_EQ(stretched->height_px, plain->height_px * 540 / 400);
+  for (int y = 0; y < stretched->height_px; y += 7) {
+    SCOPED_TRACE(y);
+    EXPECT_EQ(stretched->at(100, y), plain->at(100, y * 400 / 540));
+  }
+}
+
+class ArticleAnsi : public testing::ViewerTest {};
+
+// The viewer's text rows and the terminal text compared cell by cell: glyph and both colours.
+void expect_same_cells(const Frame& screen, const std::string& ansi, int rows) {
+  terminal::testing::TerminalModel model(80, rows + 1);
+  // A tty turns each line feed into CR LF on its way to the terminal.
+  std::istringstream text(ansi);
+  for (std::string line; std::getline(text, line);) model.feed(line + "\r\n");
+  const auto colour = [&](int c) {
+    return terminal::rgb_from_dac(
+        screen.dac[VgaDisplay::attribute_palette[static_cast<std::size_t>(c & 15)]]);
+  };
+  int differing = 0;
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < 80; ++column) {
+      const Cell& cell = screen.at(row, column);
+      const auto& shown = model.at(row, column);
+      const bool same = shown.ch == terminal::testing::code_point_of(cell.ch) &&
+                        shown.fg == colour(cell.attr & 15) && shown.bg == colour(cell.attr >> 4);
+      if (!same && differing++ == 0) ADD_FAILURE() << "row " << row << ", column " << column;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+}
+
+TEST_F(ArticleAnsi, ShowsTheCellsVelrasViewerShows) {
+  std::string data;
+  for (const char byte : read_bytes(render_pack + "/velra01.dat")) data += byte;
+  write_data(data);
+  m.type(key_code::tab);
+  m.type(key_code::escape);
+  view("small");
+  const auto article = small_article();
+  const int rows = static_cast<int>(article.size());
+  ASSERT_LT(rows, text_rows);
+  {
+    SCOPED_TRACE("pipe colours");
+    expect_same_cells(
+        frame(0), article_to_ansi(draw_article_cells(article, 0), terminal::ColourDepth::direct_24),
+        rows);
+  }
+  {
+    SCOPED_TRACE("auto colour, scheme 1, as after Tab");
+    expect_same_cells(
+        frame(1), article_to_ansi(draw_article_cells(article, 1), terminal::ColourDepth::direct_24),
+        rows);
+  }
+}
+
+TEST(RenderCommand, RefusesWhatItCannotDrawWithTheReason) {
+  testing::TempDir scratch;
+  scratch.write("velra01.dat", "--^^--begin: empty\r\n--^^--end: empty\r\n");
+  const std::string dir = scratch.path().string();
+  const struct {
+    std::vector<std::string_view> args;
+    int exit_code;
+    const char* says;
+  } cases[] = {
+      {{"--ansi", dir, "nosuch"}, 2, "no article with the key \"nosuch\""},
+      {{"--ansi", dir, "empty"}, 1, "has no lines"},
+      {{"--ansi", "/nonexistent", "small"}, 2, "cannot be read"},
+      {{"--auto", "6", "--ansi", render_pack, "small"}, 2, "scheme from 1 to 5"},
+      {{"--ansi", render_pack, "small", "out.png"}, 2, "usage"},
+      {{"--ansi", "--aspect", render_pack, "small"}, 2, "--aspect"},
+      {{render_pack, "small"}, 2, "usage"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(render_command.run(c.args, out, err), c.exit_code);
+    EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
+    EXPECT_TRUE(out.str().empty());
+  }
+}
+
+}  // namespace
+}  // namespace velra::pack

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The real velra-pack program as a script or CI job runs it: exit codes, which stream says
+# what, and the diagnostics' shape. Arguments: the program and the shipped pack's folder.
+set -euo pipefail
+program=$(realpath "$1")
+shipped=$2
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+expect_exit() {  # expect_exit CODE DESCRIPTION COMMAND...
+  local want=$1 what=$2 got=0
+  shift 2
+  "$@" >"$scratch/out" 2>"$scratch/err" || got=$?
+  [ "$got" -eq "$want" ] || fail "$what: exit $got, expected $want"
+}
+
+expect_exit 0 "version" "$program" --version
+grep -Eqx 'velra-pack [0-9]+\.[0-9]+\.[0-9]+' "$scratch/out" || fail "version line: $(cat "$scratch/out")"
+
+expect_exit 0 "help" "$program" --help
+grep -q '^  check ' "$scratch/out" || fail "help lists check"
+
+expect_exit 2 "unknown command" "$program" frobnicate
+if [ ! -s "$scratch/err" ] || [ -s "$scratch/out" ]; then fail "unknown command says so on stderr only"; fi
+
+expect_exit 0 "shipped pack" "$program" check "$shipped"
+! grep -q ': error: ' "$scratch/out" || fail "shipped pack has errors: $(grep ': error: ' "$scratch/out" | head -3)"
+
+mkdir "$scratch/bad"
+printf 'Ann\r\nA title\r\nnope\r\n' >"$scratch/bad/velra01.ndx"
+printf -- '--^^--begin: a\r\n|16text\r\n--^^--end: a\r\n' >"$scratch/bad/velra01.dat"
+expect_exit 1 "bad pack" "$program" check "$scratch/bad"
+head -n 1 "$scratch/out" | grep -Eq "^$scratch/bad/velra01.ndx:3:1: error: .+ \[unknown-key\]$" ||
+  fail "first finding: $(head -n 1 "$scratch/out")"
+tail -n 1 "$scratch/out" | grep -qx "$scratch/bad: 1 error, 0 warnings" ||
+  fail "summary: $(tail -n 1 "$scratch/out")"
+
+# Run in the pack's folder with no argument, as a writer would.
+printf 'Ann\r\nA title\r\na\r\n' >"$scratch/bad/velra01.ndx"
+cd "$scratch/bad"
+expect_exit 0 "warnings only, current folder" "$program" check
+grep -q '^velra01.dat:2:1: warning: ' "$scratch/out" || fail "warning in the current folder: $(cat "$scratch/out")"
+expect_exit 1 "--werror" "$program" check --werror
+cd - >/dev/null
+
+expect_exit 2 "no such folder" "$program" check "$scratch/missing"
+grep -q "$scratch/missing/velra01.ndx" "$scratch/err" || fail "missing folder named: $(cat "$scratch/err")"
+
+# Output that cannot be written is not success.
+got=0
+"$program" check "$scratch/bad" >/dev/full 2>/dev/null || got=$?
+[ "$got" -eq 2 ] || fail "output to a full disk: exit $got, expected 2"
+
+[ "$failures" -eq 0 ] && echo "velra-pack command line: all checks passed"
+exit "$failures"
