@@ -39,6 +39,8 @@ class FramePacer {
   // When the wait for an answer runs out; none while nothing written waits for one.
   std::optional<std::uint64_t> answer_deadline_us() const;
   bool writing() const { return writing_; }
+  // Queries sent whose answers are still to come.
+  bool answers_owed() const { return unanswered_ > 0; }
   bool terminal_answers() const { return answered_ever_; }
   bool terminal_silent() const { return !answered_ever_ && overdue_ >= unanswered_frames_for_silent; }
 

@@ -267,6 +267,24 @@ void FrontEnd::Impl::pump(const VgaDisplay& display, std::uint64_t deadline_us, 
   }
 }
 
+void FrontEnd::Impl::settle_answers() {
+  if (in_background || !pacer.terminal_answers()) return;
+  const std::uint64_t deadline = now_us() + terminal::FramePacer::answer_wait_us;
+  while (pacer.answers_owed()) {
+    const std::uint64_t now = now_us();
+    if (now >= deadline) return;
+    pollfd in{input_fd, POLLIN, 0};
+    if (::poll(&in, 1, terminal::poll_timeout_ms(deadline, now)) <= 0) continue;
+    std::array<char, 4096> bytes{};
+    const ssize_t n = ::read(input_fd, bytes.data(), bytes.size());
+    if (n <= 0) return;
+    decoder.feed(std::string_view(bytes.data(), static_cast<std::size_t>(n)));
+    take_answers();
+    while (decoder.next()) {
+    }
+  }
+}
+
 void FrontEnd::Impl::take_input_now(const VgaDisplay& display) {
   if (in_background) return;
   pollfd in{input_fd, POLLIN, 0};
@@ -291,6 +309,8 @@ void FrontEnd::Impl::finish(int exit_code, const VgaDisplay& display, std::strin
   }
   output.clear();
   output_done = 0;
+  pacer.written_out(now_us());
+  settle_answers();
   // Only the exit show leaves its last screen above the prompt; every other way out gives the
   // shell its own screen back as it was, then says on a line of its own why velra stopped.
   const bool keep_last_screen = exit_code == 0;

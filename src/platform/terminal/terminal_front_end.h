@@ -76,6 +76,9 @@ struct FrontEnd::Impl {
   void take_events(const VgaDisplay& display);
   // The terminal's answers to our queries: the status report lets the next frame go.
   void take_answers();
+  // Before the terminal goes back to the shell: reads the answers still owed, so that none
+  // arrives later and is typed at the shell's prompt. Typed keys read meanwhile are dropped.
+  void settle_answers();
   // Reads what has been typed without waiting and acts on it (poll_keys).
   void take_input_now(const VgaDisplay& display);
   void suspend();
