@@ -30,7 +30,7 @@ void check_shows(const testing::TerminalModel& model, const TermScreen& screen,
   if (model.unknown_sequences() != 0) fail("an unknown or cut-off sequence");
   for (int row = 0; row < screen.rows; ++row) {
     for (int column = 0; column < screen.columns; ++column) {
-      const TermCell& want = screen.at(row, column);
+      const TermCell want = screen.seen(row, column);
       const testing::ModelCell& got = model.at(row, column);
       if (got.ch != testing::code_point_of(want.glyph, options.utf8)) fail("glyph", row, column);
       // Colours are exact only in 24-bit colour; the other depths round on purpose.

@@ -15,8 +15,32 @@ namespace velra {
 
 namespace {
 
+// The thumb runs down column 71 from row 11 over 6 more rows; the picture's own mark on its
+// track is erased when the menu is drawn.
 constexpr int thumb_column = 71;
+constexpr int thumb_first_row = 11;
+constexpr int thumb_travel = 6;
+constexpr int thumb_erased_row = 12;
 constexpr std::uint8_t thumb_glyph = 219;
+// The picture's "[ a u t h o r ]" under the author line is blanked once.
+constexpr int footer_row = 24;
+constexpr int footer_blanked_columns = 17;
+constexpr int tag_row = 2;
+constexpr int help_tag_column = 1;
+constexpr int notes_tag_column = 71;
+
+// Text attributes of the menu's parts.
+constexpr std::uint8_t list_colour = 8;  // dark grey on black
+constexpr std::uint8_t list_background = 0;
+constexpr std::uint8_t thumb_colour = 14;   // yellow
+constexpr std::uint8_t author_colour = 10;  // light green
+// Blink bit 7 with background 10's low bits: green on light green once blinking is off.
+constexpr std::uint8_t selection_colour = 194;
+constexpr std::uint8_t selection_background = 10;
+constexpr std::uint8_t tag_bracket_colour = 15;  // white
+constexpr std::uint8_t tag_key_colour = 14;      // yellow
+constexpr std::uint8_t tag_slash_colour = 10;    // light green
+constexpr std::uint8_t tag_name_colour = 2;      // green
 
 // A row's worth of blanks in the program's image, not on the heap: the menu allocates nothing.
 constexpr std::array<char, 80> spaces = [] {
@@ -48,8 +72,8 @@ void unhighlight(Program& program) {
     console.goto_xy(thumb_column, thumb_row(program));
     console.write_char(' ');
   }
-  console.set_text_color(8);
-  console.goto_xy(list_column, program.menu.row + 8);
+  console.set_text_color(list_colour);
+  console.goto_xy(list_column, list_screen_row(program.menu.row));
   console.write_text(selected_title(program).view());
   console.write_line();
 }
@@ -58,23 +82,22 @@ void draw_selection(Program& program) {
   Console& console = program.console;
   if (has_thumb(program)) {
     console.goto_xy(thumb_column, thumb_row(program));
-    console.set_text_color(14);
+    console.set_text_color(thumb_colour);
     console.write_char(thumb_glyph);
     console.write_line();
   }
   write_centred(console, blanks(author_blanked_columns), author_row);
-  console.set_text_color(10);
+  console.set_text_color(author_colour);
   const String255 by_line =
       join("by ", program.index.authors[static_cast<std::size_t>(selected(program))].view());
   write_centred(console, by_line.view(), author_row);
-  console.goto_xy(list_column, program.menu.row + 8);
-  // Blink bit 7 with background 10's low bits: green on light green once blinking is off.
-  console.set_text_color(194);
-  console.set_text_background(10);
+  console.goto_xy(list_column, list_screen_row(program.menu.row));
+  console.set_text_color(selection_colour);
+  console.set_text_background(selection_background);
   console.write_text(selected_title(program).view());
   console.write_line();
-  console.set_text_color(8);
-  console.set_text_background(0);
+  console.set_text_color(list_colour);
+  console.set_text_background(list_background);
 }
 
 void move_up(Program& program) {
@@ -108,15 +131,7 @@ void view_selected(Program& program) {
                         program.scheme, program.file,   program.saved_palette, program.data_path};
   view_article(context, program.index.keys[static_cast<std::size_t>(selected(program))].view());
   // Back from the viewer the menu is redrawn with the palette as it is: no fade.
-  prepare_pages(console);
-  decode_screen(program.display, art::main_screen(), 0);
-  draw_tags(console);
-  console.set_text_color(8);
-  write_centred(console, blanks(17), 24);
-  console.goto_xy(thumb_column, 12);
-  console.write_char(' ');
-  console.write_line();
-  draw_list(program, program.menu.top);
+  draw_menu_screen(program);
 }
 
 }  // namespace
@@ -128,31 +143,31 @@ void write_centred(Console& console, std::string_view text, int y) {
 
 void draw_tags(Console& console) {
   const auto tag = [&console](int x, std::string_view key, std::string_view name) {
-    console.goto_xy(x, 2);
-    console.set_text_color(15);
+    console.goto_xy(x, tag_row);
+    console.set_text_color(tag_bracket_colour);
     console.write_text("[");
-    console.set_text_color(14);
+    console.set_text_color(tag_key_colour);
     console.write_text(key);
-    console.set_text_color(10);
+    console.set_text_color(tag_slash_colour);
     console.write_text("/");
-    console.set_text_color(2);
+    console.set_text_color(tag_name_colour);
     console.write_text(name);
-    console.set_text_color(15);
+    console.set_text_color(tag_bracket_colour);
     console.write_text("]");
   };
-  tag(1, "f1", "help");
-  tag(71, "f2", "notes");
+  tag(help_tag_column, "f1", "help");
+  tag(notes_tag_column, "f2", "notes");
 }
 
 void draw_list(Program& program, int top) {
   Console& console = program.console;
   for (int r = 1; r <= list_rows; ++r) {
-    console.goto_xy(list_column, r + 8);
+    console.goto_xy(list_column, list_screen_row(r));
     console.write_text(blanks(list_blanked_columns));
     console.write_line();
   }
   for (int r = 1; r <= list_rows; ++r) {
-    console.goto_xy(list_column, r + 8);
+    console.goto_xy(list_column, list_screen_row(r));
     const std::size_t entry = static_cast<std::size_t>(top + r);
     if (entry < program.index.titles.size()) console.write_text(program.index.titles[entry].view());
     console.write_line();
@@ -161,7 +176,20 @@ void draw_list(Program& program, int top) {
 
 int thumb_row(const Program& program) {
   const int count = program.index.count;
-  return 11 + (12 * selected(program) + count) / (2 * count);
+  return thumb_first_row + (2 * thumb_travel * selected(program) + count) / (2 * count);
+}
+
+void draw_menu_screen(Program& program) {
+  Console& console = program.console;
+  prepare_pages(console);
+  decode_screen(program.display, art::main_screen(), 0);
+  draw_tags(console);
+  console.set_text_color(list_colour);
+  write_centred(console, blanks(footer_blanked_columns), footer_row);
+  console.goto_xy(thumb_column, thumb_erased_row);
+  console.write_char(' ');
+  console.write_line();
+  draw_list(program, program.menu.top);
 }
 
 void run_menu_loop(Program& program) {

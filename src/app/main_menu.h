@@ -11,9 +11,14 @@ inline constexpr int list_rows = 11;
 // Where the list and the author line are drawn, and how much of each a redraw blanks first:
 // text past the blanked columns stays on screen when the selection moves.
 inline constexpr int list_column = 13;
+inline constexpr int list_top_row = 9;
 inline constexpr int list_blanked_columns = 42;
 inline constexpr int author_row = 22;
 inline constexpr int author_blanked_columns = 32;
+// The screen row of list row r, 1-based.
+inline constexpr int list_screen_row(int r) {
+  return list_top_row - 1 + r;
+}
 // write_centred starts a text of n characters at this column, 1-based.
 inline constexpr int centred_column(int length) {
   return 41 - length / 2;
@@ -22,6 +27,9 @@ inline constexpr int centred_column(int length) {
 void write_centred(Console& console, std::string_view text, int y);
 void draw_tags(Console& console);
 void draw_list(Program& program, int top);
+// The menu over its picture, the list from menu.top, with the palette as it is: at start-up
+// and back from the viewer. The selection is the menu loop's to draw.
+void draw_menu_screen(Program& program);
 // The thumb's screen row for the selection; the index must not be empty.
 int thumb_row(const Program& program);
 // Runs until Esc sets `quit`.

@@ -3,11 +3,9 @@
 #include "app/exit_sequence.h"
 #include "app/main_menu.h"
 #include "app/program.h"
-#include "art/pictures.h"
 #include "core/run_time_error.h"
 #include "screen/page_slider.h"
 #include "screen/palette_fader.h"
-#include "screen/screen_decoder.h"
 
 namespace velra {
 
@@ -24,24 +22,11 @@ void load_index_or_fail(Program& program) {
 }
 
 void draw_main_screen(Program& program) {
-  Console& console = program.console;
-  play_intro(console);
-  prepare_pages(console);
-  decode_screen(program.display, art::main_screen(), 0);
-  draw_tags(console);
-  console.set_text_color(8);
+  play_intro(program.console);
   program.menu.top = 0;
   program.menu.row = 1;
-  write_centred(console, "                 ", 24);  // 17 blanks
-  for (int r = 1; r <= list_rows; ++r) {
-    console.goto_xy(13, r + 8);
-    console.write_text(program.index.titles[static_cast<std::size_t>(r)].view());
-    console.write_line();
-  }
+  draw_menu_screen(program);
   program.display.set_blink(false);
-  console.goto_xy(71, 12);
-  console.write_char(' ');
-  console.write_line();
 }
 
 }  // namespace

@@ -74,13 +74,13 @@ int DosTextFile::refill() {
       data_ended_ = true;
       return dos_error_from_errno(errno);
     }
-    if (n == 0) break;
+    if (n == 0) {
+      data_ended_ = true;  // the file ran out: no further read is made
+      break;
+    }
     got += static_cast<std::size_t>(n);
   }
-  if (got == 0) {
-    data_ended_ = true;
-    return 0;
-  }
+  if (got == 0) return 0;
   const void* stop = std::memchr(buffer_.data(), end_of_data, got);
   if (stop != nullptr) {
     filled_ = static_cast<std::size_t>(static_cast<const char*>(stop) - buffer_.data());

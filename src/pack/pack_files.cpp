@@ -43,6 +43,19 @@ std::vector<SourceLine> data_line_origins(const PackSource& source) {
   return origins;
 }
 
+std::vector<SourceLine> index_line_origins(const PackSource& source) {
+  std::vector<SourceLine> origins;
+  for (const auto& article : source.articles) {
+    if (!article.in_menu) continue;
+    const std::string file = article.name + ".txt";
+    for (const auto& place : {article.author_place, article.title_place, article.key_place}) {
+      origins.push_back(place.line == 0 ? SourceLine{file, 1, 0}
+                                        : SourceLine{file, place.line, place.column_offset});
+    }
+  }
+  return origins;
+}
+
 std::string format_source_error(const SourceError& error) {
   std::string out = error.file;
   if (error.line > 0) {

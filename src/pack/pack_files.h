@@ -6,14 +6,15 @@
 #include <string_view>
 #include <vector>
 
+#include "app/index_file.h"
 #include "pack/pack_source.h"
+#include "viewer/article_loader.h"
 
 namespace velra::pack {
 
-inline constexpr const char* index_file_name = "velra01.ndx";
-inline constexpr const char* data_file_name = "velra01.dat";
-inline constexpr std::string_view begin_marker = "--^^--begin: ";
-inline constexpr std::string_view end_marker = "--^^--end: ";
+// The viewer's own markers: what it looks for is what a pack is built with.
+inline constexpr std::string_view begin_marker = begin_marker_prefix;
+inline constexpr std::string_view end_marker = end_marker_prefix;
 
 struct PackFiles {
   std::string index;
@@ -30,7 +31,11 @@ PackFiles build_pack_files(const PackSource& source);
 struct SourceLine {
   std::string file;
   std::size_t line = 0;
+  std::size_t column_offset = 0;  // columns before the text on that line
 };
 std::vector<SourceLine> data_line_origins(const PackSource& source);
+// The same for the built index: each entry's author, title and key lines come from the header
+// of its article's file; a key taken from the file's name points at the file's first line.
+std::vector<SourceLine> index_line_origins(const PackSource& source);
 
 }  // namespace velra::pack

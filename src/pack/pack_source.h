@@ -19,6 +19,15 @@ struct SourceArticle {
   int blank_lines_after = default_blank_lines_after;  // empty lines after the end marker
   std::vector<std::string> lines;
   std::size_t first_line_in_file = 0;  // where `lines` start in NAME.txt; 0 when not from one
+  // Where the header gives each index field: its line in NAME.txt (0 when not written there)
+  // and the columns before the value.
+  struct FieldPlace {
+    std::size_t line = 0;
+    std::size_t column_offset = 0;
+  };
+  FieldPlace author_place;
+  FieldPlace title_place;
+  FieldPlace key_place;
 };
 
 struct PackSource {

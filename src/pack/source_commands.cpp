@@ -19,7 +19,7 @@ constexpr int exit_usage = 2;
 constexpr int exit_unreadable = 2;
 
 // Runs check on the pack just built and reports what it finds at the source folder's files,
-// where the writer mends them; only the index's findings stay at the built index.
+// where the writer mends them.
 int check_built_pack(const fs::path& source_folder, const fs::path& pack_folder,
                      const PackSource& source, std::ostream& out, std::ostream& err) {
   const CheckReport report = check_pack(pack_folder.string());
@@ -27,15 +27,19 @@ int check_built_pack(const fs::path& source_folder, const fs::path& pack_folder,
     err << "velra-pack build: the built pack cannot be read back: " << report.failure << '\n';
     return exit_errors;
   }
-  const std::vector<SourceLine> origins = data_line_origins(source);
+  const std::vector<SourceLine> data_origins = data_line_origins(source);
+  const std::vector<SourceLine> index_origins = index_line_origins(source);
   std::size_t errors = 0;
   std::size_t warnings = 0;
   for (Diagnostic diagnostic : report.diagnostics) {
-    if (fs::path(diagnostic.file).filename() == data_file_name && diagnostic.line >= 1 &&
+    const auto name = fs::path(diagnostic.file).filename();
+    const auto& origins = name == index_file_name ? index_origins : data_origins;
+    if ((name == index_file_name || name == data_file_name) && diagnostic.line >= 1 &&
         diagnostic.line <= origins.size() && origins[diagnostic.line - 1].line != 0) {
       const SourceLine& origin = origins[diagnostic.line - 1];
       diagnostic.file = (source_folder / origin.file).string();
       diagnostic.line = origin.line;
+      diagnostic.column += origin.column_offset;
     }
     out << format_diagnostic(diagnostic, false) << '\n';
     ++(diagnostic.severity == Severity::error ? errors : warnings);

@@ -169,11 +169,14 @@ class FolderReader {
         continue;
       }
       if (field == "title") {
+        article.title_place = {number, value_at};
         convert(file_name, number, value_at, value, article.title);
       } else if (field == "author") {
+        article.author_place = {number, value_at};
         convert(file_name, number, value_at, value, article.author);
       } else if (field == "key") {
         key_line = number;
+        article.key_place = {number, value_at};
         convert(file_name, number, value_at, value, article.key);
       } else if (field == "menu") {
         if (value == "yes" || value == "no") {

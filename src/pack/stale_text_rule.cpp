@@ -24,9 +24,15 @@ using Screen = std::array<Cell, screen_cells>;
 // How the row came to be drawn, for the message.
 enum Occasion : unsigned { scrolling_down = 1, tab_on = 2, tab_off = 4, scrolling_up = 8 };
 
+// The frame's rows under the text rows that a bottom line running past column 80 can reach.
+constexpr int frame_rows_reached = 2;
+enum DrawMode : unsigned { pipe_mode = 1, auto_mode = 2 };
+
 struct LineFinding {
   std::bitset<columns> stale;
   unsigned occasions = 0;
+  std::array<std::bitset<columns>, frame_rows_reached> frame;  // rows 22 and 23
+  unsigned frame_modes = 0;
 };
 
 void copy_out(const VgaDisplay& display, Screen& screen) {
@@ -51,13 +57,14 @@ void restore_text_attr(Console& console, std::uint8_t attr) {
   console.set_text_background(static_cast<std::uint8_t>((attr >> 4) & 7));
 }
 
+// "column 5" or "columns 3-7, 9".
 std::string column_ranges(const std::bitset<columns>& stale) {
-  std::string text;
+  std::string text = stale.count() == 1 ? "column " : "columns ";
   for (int c = 0; c < columns; ++c) {
     if (!stale[static_cast<std::size_t>(c)]) continue;
     int last = c;
     while (last + 1 < columns && stale[static_cast<std::size_t>(last + 1)]) ++last;
-    if (!text.empty()) text += ", ";
+    if (!text.ends_with(' ')) text += ", ";
     text += std::to_string(c + 1);
     if (last > c) {
       text += '-';
@@ -137,6 +144,7 @@ class StaleTextViewer {
     copy_in(display, opened_);
     draw_viewer_screen(context_, state_);
     copy_out(display, fresh_);
+    find_frame_overwrite(state);
 
     copy_in(display, before_);
     state_ = state;
@@ -154,6 +162,22 @@ class StaleTextViewer {
         LineFinding& finding = findings_[line];
         finding.stale.set(static_cast<std::size_t>(column));
         finding.occasions |= occasion;
+      }
+    }
+  }
+
+  // On a screen as the article opened, any change below the text rows but above the status
+  // line comes from the line on the bottom row running past column 80.
+  void find_frame_overwrite(const ViewerState& state) {
+    const int line = state.top + text_rows;
+    if (line > state.count) return;
+    for (int r = 0; r < frame_rows_reached; ++r) {
+      for (int column = 0; column < columns; ++column) {
+        const std::size_t i = static_cast<std::size_t>((text_rows + r) * columns + column);
+        if (!looks_different(fresh_[i], opened_[i])) continue;
+        LineFinding& finding = findings_[line];
+        finding.frame[static_cast<std::size_t>(r)].set(static_cast<std::size_t>(column));
+        finding.frame_modes |= state.auto_colour ? auto_mode : pipe_mode;
       }
     }
   }
@@ -178,7 +202,8 @@ StaleTextCheck check_stale_text(const std::string& data_path, const std::vector<
                                 const std::vector<BlockFacts>& blocks, FileDiagnostics& out) {
   StaleTextCheck check;
   auto viewer = std::make_unique<StaleTextViewer>(data_path);
-  std::set<std::size_t> reported_lines;  // a line two blocks share is reported once
+  // A line two blocks share is reported once for each rule.
+  std::set<std::pair<std::size_t, std::string_view>> reported;
   for (std::size_t k = 0; k < keys.size(); ++k) {
     if (!blocks[k].begun) continue;
     std::map<int, LineFinding> findings;
@@ -189,24 +214,47 @@ StaleTextCheck check_stale_text(const std::string& data_path, const std::vector<
       check.message = ended.message;
       return check;
     }
+    const std::vector<TextPosition>& starts = blocks[k].line_starts;
     for (const auto& [line, finding] : findings) {
+      if (line < 1 || static_cast<std::size_t>(line) > starts.size()) continue;
       const std::size_t file_line = blocks[k].begin_line + static_cast<std::size_t>(line);
-      const std::vector<TextPosition>& starts = blocks[k].line_starts;
-      if (line < 1 || static_cast<std::size_t>(line) > starts.size() ||
-          !reported_lines.insert(file_line).second) {
-        continue;
-      }
       const std::string_view text = viewer->lines().slot(line).view();
       const TextPosition start = starts[static_cast<std::size_t>(line - 1)];
-      std::string message = "columns ";
-      message += column_ranges(finding.stale);
-      message += " keep text of an earlier draw ";
-      message += occasion_words(finding.occasions);
-      message +=
-          ": velra blanks the row by the line's stored length, codes included (3 columns short "
-          "for each code); pad the line with blanks to 79 shown columns";
-      out.add({start.line, start.column + text.size()}, Severity::error, "stale-text",
-              std::move(message));
+      if (finding.stale.any() && reported.emplace(file_line, "stale-text").second) {
+        std::string message = column_ranges(finding.stale);
+        message += " keep text of an earlier draw ";
+        message += occasion_words(finding.occasions);
+        message +=
+            ": velra blanks the row by the line's stored length, codes included (3 columns "
+            "short for each code); shorten the line or pad it with blanks to 79 shown columns";
+        out.add({start.line, start.column + text.size()}, Severity::error, "stale-text",
+                std::move(message));
+      }
+      if (finding.frame_modes != 0 && reported.emplace(file_line, "frame-overwrite").second) {
+        std::string message =
+            "on the bottom text row this line runs past column 80 onto the "
+            "frame";
+        for (int r = 0; r < frame_rows_reached; ++r) {
+          const auto& cells = finding.frame[static_cast<std::size_t>(r)];
+          if (cells.none()) continue;
+          message += r == 0 || finding.frame[0].none() ? " at " : " and ";
+          message += "row ";
+          message += std::to_string(text_rows + r + 1);
+          message += ' ';
+          message += column_ranges(cells);
+        }
+        if ((finding.frame_modes & pipe_mode) != 0) {
+          message +=
+              ", which stays so until the article is opened again; a line of 80 shown "
+              "columns or more is followed by a blank, so keep it to 79";
+        } else {
+          message +=
+              " after Tab, which stays so until the article is opened again: with Tab on the "
+              "codes show too, so keep the line under 80 characters, codes included";
+        }
+        out.add({start.line, std::min<std::size_t>(text.size(), columns) + start.column},
+                Severity::error, "frame-overwrite", std::move(message));
+      }
     }
   }
   return check;

@@ -7,31 +7,10 @@
 #include <string_view>
 
 #include "platform/front_end.h"
+#include "platform/key_codes.h"
 #include "platform/vga_display.h"
 
 namespace velra {
-
-// Scan codes the program acts on (the second part of a two-part key).
-namespace scan_code {
-inline constexpr std::uint8_t f1 = 59;
-inline constexpr std::uint8_t f2 = 60;
-inline constexpr std::uint8_t f5 = 63;
-inline constexpr std::uint8_t home = 71;
-inline constexpr std::uint8_t up = 72;
-inline constexpr std::uint8_t page_up = 73;
-inline constexpr std::uint8_t left = 75;
-inline constexpr std::uint8_t right = 77;
-inline constexpr std::uint8_t end = 79;
-inline constexpr std::uint8_t down = 80;
-inline constexpr std::uint8_t page_down = 81;
-}  // namespace scan_code
-
-namespace key_code {
-inline constexpr std::uint8_t tab = 9;
-inline constexpr std::uint8_t enter = 13;
-inline constexpr std::uint8_t escape = 27;
-inline constexpr std::uint8_t space = 32;
-}  // namespace key_code
 
 class Console {
  public:

@@ -46,6 +46,32 @@ TEST(MenuViewerScenario, EnterOpensTheSelectedArticleAndTheMenuComesBackInPlace)
   EXPECT_EQ(menu_again.dac, default_text_dac());
 }
 
+TEST(MenuViewerScenario, BackFromTheViewerTheMenuScreenIsTheOneStartUpDrew) {
+  HeadlessProgram run;
+  run.write_index(numbered_entries(15));
+  run.dir.write("velra01.dat", article_block("key1", 30));
+  run.type(key_code::enter);
+  run.type(key_code::escape);
+  run.type(key_code::escape);
+  EXPECT_EQ(run.run().exit_code, 0);
+
+  const auto& waits = run.impl.key_wait_frames;
+  ASSERT_EQ(waits.size(), 3u);
+  const Frame& at_start = run.impl.frames[waits[0]];
+  const Frame& back = run.impl.frames[waits[2]];
+  // As seen: a blank shows only its background, and the viewer leaves its ink in some.
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column) {
+      const Cell seen = back.at(row, column);
+      const Cell wanted = at_start.at(row, column);
+      ASSERT_EQ(seen.ch, wanted.ch) << row << "," << column;
+      const int shown_bits = seen.ch == ' ' ? 0xf0 : 0xff;
+      ASSERT_EQ(seen.attr & shown_bits, wanted.attr & shown_bits) << row << "," << column;
+    }
+  }
+  EXPECT_EQ(back.blink_enabled, at_start.blink_enabled);
+}
+
 TEST(MenuViewerScenario, EnterFadesOutBeforeTheViewerAndTheViewerFadesIn) {
   HeadlessProgram run;
   run.write_index(numbered_entries(2));

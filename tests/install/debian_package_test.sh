@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# cpack -G DEB from a Release tree of only the installed programs: the package's control
-# fields and contents are right, and unpacked into a scratch root its programs run from there.
+# cpack -G DEB from a Release tree of only the installed programs: velra's package, and
+# velra-window's beside it where that is built; their control fields and contents are right,
+# and unpacked into a scratch root their programs run from there.
 set -euo pipefail
 tree=$1
 source_dir=$VELRA_SOURCE
@@ -19,41 +20,64 @@ cmake -S "$source_dir" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELRA_TE
   >"$scratch/configure.log" || { cat "$scratch/configure.log" >&2; fail "configure"; }
 cmake --build "$tree" -j 4 --target velra_installed_programs >"$scratch/build.log" ||
   { tail -30 "$scratch/build.log" >&2; fail "build"; }
-deb=$tree/velra_${version}_$(dpkg --print-architecture).deb
-rm -f "$deb"
+rm -f "$tree"/*.deb
 (cd "$tree" && cpack -G DEB) >"$scratch/cpack.log" || { cat "$scratch/cpack.log" >&2; fail "cpack"; }
-[ -f "$deb" ] || fail "no $deb after cpack: $(ls "$tree"/*.deb 2>/dev/null)"
-ok "built $(basename "$deb") in $(($(date +%s) - started)) s"
 
-field() { dpkg-deb --field "$deb" "$1"; }
-[ "$(field Package)" = velra ] || fail "Package: $(field Package)"
-[ "$(field Version)" = "$version" ] || fail "Version: $(field Version), wanted $version"
-[ "$(field Section)" = text ] || fail "Section: $(field Section)"
-grep -qE '^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$' <<<"$(field Maintainer)" ||
-  fail "Maintainer is not a name and an address: $(field Maintainer)"
-# Found by dpkg-shlibdeps from what the programs link, not written by hand.
-grep -qE '(^|, )libc6 \(>= [0-9.]+\)' <<<"$(field Depends)" || fail "Depends: $(field Depends)"
-ok "control: velra $version, section text, maintainer $(field Maintainer), depends $(field Depends)"
+architecture=$(dpkg --print-architecture)
+packages=(velra)
+[ "$VELRA_HAS_WINDOW" = 1 ] && packages+=(velra-window)
+built=$(find "$tree" -maxdepth 1 -name '*.deb' -printf '%f\n' | sort)
+wanted=$(for package in "${packages[@]}"; do echo "${package}_${version}_$architecture.deb"; done | sort)
+[ "$built" = "$wanted" ] || fail "cpack made: $built; wanted: $wanted"
+ok "built $(echo "$built" | tr '\n' ' ')in $(($(date +%s) - started)) s"
+[ "$VELRA_HAS_WINDOW" = 1 ] || echo "skip velra-window's package: not built in this tree"
 
-programs=(velra)
-[ "$VELRA_HAS_PACK_TOOL" = 1 ] && programs+=(velra-pack)
-[ "$VELRA_HAS_WINDOW" = 1 ] && programs+=(velra-window)
-listing=$(dpkg-deb -c "$deb" | awk '{print $NF}')
-wanted=(./usr/share/velra/pack/velra01.ndx ./usr/share/velra/pack/velra01.dat
-  ./usr/share/doc/velra/README.md)
-for program in "${programs[@]}"; do
-  wanted+=("./usr/bin/$program" "./usr/share/man/man1/$program.1.gz")
+deb_of() { echo "$tree/${1}_${version}_$architecture.deb"; }
+field() { dpkg-deb --field "$(deb_of "$1")" "$2"; }
+for package in "${packages[@]}"; do
+  [ "$(field "$package" Package)" = "$package" ] || fail "Package: $(field "$package" Package)"
+  [ "$(field "$package" Version)" = "$version" ] ||
+    fail "$package Version: $(field "$package" Version), wanted $version"
+  [ "$(field "$package" Section)" = text ] || fail "$package Section: $(field "$package" Section)"
+  grep -qE '^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$' <<<"$(field "$package" Maintainer)" ||
+    fail "$package Maintainer is not a name and an address: $(field "$package" Maintainer)"
+  # Found by dpkg-shlibdeps from what the programs link, not written by hand.
+  grep -qE '(^|, )libc6 \(>= [0-9.]+\)' <<<"$(field "$package" Depends)" ||
+    fail "$package Depends: $(field "$package" Depends)"
+  ok "control: $package $version, section text, depends $(field "$package" Depends)"
 done
-for path in "${wanted[@]}"; do
-  grep -qxF -- "$path" <<<"$listing" || fail "the package has no $path; it has:
+# Reading in a terminal needs no SDL.
+! grep -q libsdl <<<"$(field velra Depends)" || fail "velra depends on SDL: $(field velra Depends)"
+if [ "$VELRA_HAS_WINDOW" = 1 ]; then
+  depends=$(field velra-window Depends)
+  if ! grep -qF "velra (= $version)" <<<"$depends" || ! grep -q 'libsdl2' <<<"$depends"; then
+    fail "velra-window should depend on velra $version and SDL2: $depends"
+  fi
+fi
+
+contents() { # PACKAGE PROGRAM...: the paths each package must hold
+  local package=$1 listing path
+  shift
+  local -a paths=()
+  [ "$package" = velra ] && paths+=(./usr/share/velra/pack/velra01.ndx
+    ./usr/share/velra/pack/velra01.dat ./usr/share/doc/velra/README.md)
+  for program in "$@"; do paths+=("./usr/bin/$program" "./usr/share/man/man1/$program.1.gz"); done
+  listing=$(dpkg-deb -c "$(deb_of "$package")" | awk '{print $NF}')
+  for path in "${paths[@]}"; do
+    grep -qxF -- "$path" <<<"$listing" || fail "$package has no $path; it has:
 $listing"
-done
-ok "contents: ${#wanted[@]} files in place, manual pages gzipped"
+  done
+  ok "contents of $package: ${#paths[@]} files in place, manual pages gzipped"
+}
+velra_programs=(velra)
+[ "$VELRA_HAS_PACK_TOOL" = 1 ] && velra_programs+=(velra-pack)
+contents velra "${velra_programs[@]}"
+[ "$VELRA_HAS_WINDOW" = 1 ] && contents velra-window velra-window
 
-dpkg -x "$deb" "$scratch/root"
+for package in "${packages[@]}"; do dpkg -x "$(deb_of "$package")" "$scratch/root"; done
 installed=$scratch/root/usr
-for program in "${programs[@]}"; do
-  [[ $(file -b "$installed/bin/$program") == *", stripped"* ]] || fail "$program is not stripped"
+for program in "$installed"/bin/*; do
+  [[ $(file -b "$program") == *", stripped"* ]] || fail "$(basename "$program") is not stripped"
 done
 cmp -s "$source_dir/pack/velra01.dat" "$installed/share/velra/pack/velra01.dat" ||
   fail "the packaged data file differs from the source's"
@@ -69,11 +93,16 @@ fi
 ok "unpacked velra runs: '$message'"
 
 for program in velra-pack velra-window; do
-  if [[ " ${programs[*]} " != *" $program "* ]]; then
+  if [ ! -e "$installed/bin/$program" ]; then
     echo "skip $program --version: not built in this tree"
     continue
   fi
   printed=$("$installed/bin/$program" --version 2>&1) || fail "$program --version: $printed"
-  grep -qF "$version" <<<"$printed" || fail "$program --version printed '$printed', not $version"
+  [ "$printed" = "$program $version" ] || fail "$program --version printed '$printed', not $version"
   ok "unpacked $program --version: $printed"
 done
+if [ "$VELRA_HAS_PACK_TOOL" = 1 ]; then
+  report=$("$installed/bin/velra-pack" check "$installed/share/velra/pack" 2>&1) ||
+    fail "unpacked velra-pack check on the packaged pack: $report"
+  ok "unpacked velra-pack check on the packaged pack: $(tail -1 <<<"$report")"
+fi

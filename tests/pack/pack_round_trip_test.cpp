@@ -27,7 +27,7 @@ std::string fixture(const std::string& name) {
 
 TEST(PackRoundTrip, UnpackThenBuildGivesTheSameBytes) {
   for (const std::string& pack : {std::string(VELRA_PACK), fixture("e2e"), fixture("e2e_viewer"),
-                                  fixture("bad_packs/empty_index")}) {
+                                  fixture("bad_packs/empty_index"), fixture("render")}) {
     SCOPED_TRACE(pack);
     const std::string index = read_bytes(pack + "/velra01.ndx");
     const std::string data = read_bytes(pack + "/velra01.dat");

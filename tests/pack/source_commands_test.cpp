@@ -45,6 +45,18 @@ TEST(BuildCommand, ChecksThePackItBuiltAndPointsAtTheSourceLine) {
   EXPECT_NE(run.out.find("check: 1 error"), std::string::npos) << run.out;
 }
 
+TEST(BuildCommand, IndexFindingsPointAtTheHeaderLine) {
+  testing::TempDir scratch;
+  scratch.write("order", "a\n");
+  scratch.write(
+      "a.txt",
+      "author: w\ntitle: a title that is much longer than the forty-two columns\n\n|07x\n");
+  const CommandResult run = build(scratch.path().string(), scratch.file("out"));
+  EXPECT_EQ(run.code, 0);
+  // Character 43 of the title, after "title: ".
+  EXPECT_NE(run.out.find(scratch.file("a.txt") + ":2:50: warning:"), std::string::npos) << run.out;
+}
+
 TEST(BuildCommand, ACleanSourceBuildsTheSameBytesEveryTime) {
   testing::TempDir scratch;
   scratch.write("order", "a\n");

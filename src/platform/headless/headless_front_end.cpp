@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/key_codes.h"
+
 namespace velra {
 
 std::string Frame::text(int row, int from, int length) const {
@@ -135,7 +137,7 @@ void HeadlessMachine::type_text(std::string_view text) {
 }
 
 void HeadlessMachine::press_ctrl_break(std::uint64_t at_us) {
-  impl.script.push_back(ScriptedKey{KeyPress{3, 0x2e}, true, at_us});
+  impl.script.push_back(ScriptedKey{key_press::ctrl_break, true, at_us});
 }
 
 }  // namespace velra

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <vector>
+#include <cstdint>
+#include <cstring>
+#include <utility>
 
 #include "platform/terminal/cp437_glyphs.h"
 
@@ -33,7 +35,7 @@ void append_cup(std::string& out, int row, int column) {
   out += 'H';
 }
 
-// Writes cells and moves the cursor by absolute positions only, tracking where it is.
+// Writes cells and moves the cursor by absolute terminal positions only, tracking where it is.
 class CellWriter {
  public:
   CellWriter(std::string& out, const EncoderOptions& options, Pen& pen, int columns)
@@ -43,18 +45,7 @@ class CellWriter {
 
   void write(int row, int column, const TermCell& cell) {
     if (row != row_ || column != column_) append_cup(out_, row, column);
-    const bool blank = cell.glyph == 0x20;
-    const bool need_fg = !blank && pen_.fg != cell.fg;
-    const bool need_bg = cell.glyph != full_block && pen_.bg != cell.bg;
-    if (need_fg || need_bg) {
-      out_ += "\x1b[";
-      if (need_fg) append_colour(out_, cell.fg, true, options_.depth);
-      if (need_fg && need_bg) out_ += ';';
-      if (need_bg) append_colour(out_, cell.bg, false, options_.depth);
-      out_ += 'm';
-      if (need_fg) pen_.fg = cell.fg;
-      if (need_bg) pen_.bg = cell.bg;
-    }
+    append_pen_change(out_, cell, pen_, options_.depth);
     append_glyph(out_, cell.glyph, options_.utf8);
     row_ = row;
     column_ = column + 1;
@@ -72,16 +63,18 @@ class CellWriter {
   int column_ = 0;
 };
 
-// Writes the cells of `next` that differ from `base`; rows marked unknown are written whole.
-void write_changes(const TermScreen& base, const std::vector<bool>& row_known,
-                   const TermScreen& next, CellWriter& writer) {
-  for (int row = 0; row < next.rows; ++row) {
+using RowMask = std::array<bool, TermScreen::max_picture_rows>;
+
+// Writes the picture cells of `next` that differ from `base`; rows not known are written whole.
+void write_changes(const TermScreen& base, const RowMask& row_known, const TermScreen& next,
+                   CellWriter& writer) {
+  for (int row = 0; row < next.picture_rows; ++row) {
     const bool known = row_known[static_cast<std::size_t>(row)];
     const auto dirty = [&](int column) {
       return !known || !(base.at(row, column) == next.at(row, column));
     };
     int column = 0;
-    while (column < next.columns) {
+    while (column < next.picture_columns) {
       if (!dirty(column)) {
         ++column;
         continue;
@@ -89,46 +82,116 @@ void write_changes(const TermScreen& base, const std::vector<bool>& row_known,
       // A span runs on over short clean gaps up to the last dirty cell before a long one.
       int end = column;
       int probe = column + 1;
-      while (probe < next.columns && probe - end <= max_clean_gap + 1) {
+      while (probe < next.picture_columns && probe - end <= max_clean_gap + 1) {
         if (dirty(probe)) end = probe;
         ++probe;
       }
-      for (int c = column; c <= end; ++c) writer.write(row, c, next.at(row, c));
+      for (int c = column; c <= end; ++c) {
+        writer.write(next.top + row, next.left + c, next.at(row, c));
+      }
       column = end + 1;
     }
   }
 }
 
+// The margin blanks of one terminal row: all of it above and below the picture, else the parts
+// left and right of it.
+void write_margin_row(const TermScreen& next, int row, CellWriter& writer) {
+  const TermCell blank{0x20, next.margin, next.margin};
+  const bool beside = row >= next.top && row < next.top + next.picture_rows;
+  const int left_end = beside ? next.left : next.columns;
+  for (int c = 0; c < left_end; ++c) writer.write(row, c, blank);
+  if (!beside) return;
+  for (int c = next.left + next.picture_columns; c < next.columns; ++c) writer.write(row, c, blank);
+}
+
+void write_margins(const TermScreen& next, CellWriter& writer) {
+  if (next.picture_columns == next.columns && next.picture_rows == next.rows) return;
+  for (int row = 0; row < next.rows; ++row) write_margin_row(next, row, writer);
+}
+
+using RowHashes = std::array<std::uint64_t, TermScreen::max_picture_rows>;
+
+// A hash of a picture row's bytes, eight at a time: rows with different hashes cannot be equal.
+RowHashes row_hashes(const TermScreen& screen) {
+  static_assert(sizeof(TermCell) == 7, "cells are compared and hashed as plain bytes");
+  RowHashes hashes{};
+  const std::size_t row_bytes = sizeof(TermCell) * static_cast<std::size_t>(screen.picture_columns);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(screen.cells.data());
+  for (int row = 0; row < screen.picture_rows; ++row) {
+    const unsigned char* at = bytes + row_bytes * static_cast<std::size_t>(row);
+    std::uint64_t h = 0x9e3779b97f4a7c15ull;
+    std::size_t i = 0;
+    for (; i + 8 <= row_bytes; i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, at + i, 8);
+      h = (h ^ word) * 0xff51afd7ed558ccdull;
+      h ^= h >> 29;
+    }
+    for (; i < row_bytes; ++i) h = (h ^ at[i]) * 0x100000001b3ull;
+    hashes[static_cast<std::size_t>(row)] = h;
+  }
+  return hashes;
+}
+
 bool rows_equal(const TermScreen& a, int row_a, const TermScreen& b, int row_b) {
-  const auto first_a = a.cells.begin() + row_a * a.columns;
-  const auto first_b = b.cells.begin() + row_b * b.columns;
-  return std::equal(first_a, first_a + a.columns, first_b);
+  const auto first_a = a.cells.begin() + row_a * a.picture_columns;
+  const auto first_b = b.cells.begin() + row_b * b.picture_columns;
+  return std::equal(first_a, first_a + a.picture_columns, first_b);
 }
 
 struct Scroll {
   int shift = 0;  // > 0: content moved up by shift rows; < 0: down
-  int top = 0;    // the rows of `next` that came from `shown`, moved
+  int top = 0;    // the picture rows of `next` that came from `shown`, moved
   int bottom = -1;
 };
 
 // The longest band of rows that `next` has as `shown`'s rows moved by a whole number of rows,
-// where that band has rows that really changed.
+// where that band has rows that really changed. Both have the same layout.
 Scroll find_scroll(const TermScreen& shown, const TermScreen& next) {
   Scroll best;
+  // A scroll is only worth it where at least two rows changed.
+  int changed_rows = 0;
+  for (int row = 0; row < next.picture_rows && changed_rows < 2; ++row) {
+    if (!rows_equal(next, row, shown, row)) ++changed_rows;
+  }
+  if (changed_rows < 2) return best;
+  const RowHashes shown_hash = row_hashes(shown);
+  const RowHashes next_hash = row_hashes(next);
+  const auto hash_of = [](const RowHashes& hashes, int row) {
+    return hashes[static_cast<std::size_t>(row)];
+  };
+  const int rows = next.picture_rows;
+  const auto same = [&](int row, int from) {
+    return hash_of(next_hash, row) == hash_of(shown_hash, from) &&
+           rows_equal(next, row, shown, from);
+  };
+  // A fade or a new page changes every row into one never shown before: nothing to search.
+  bool any_moved_row = false;
+  for (int row = 0; row < rows && !any_moved_row; ++row) {
+    if (hash_of(next_hash, row) == hash_of(shown_hash, row)) continue;
+    for (int from = std::max(row - max_scroll_rows, 0);
+         from <= std::min(row + max_scroll_rows, rows - 1); ++from) {
+      if (from != row && hash_of(next_hash, row) == hash_of(shown_hash, from)) {
+        any_moved_row = true;
+        break;
+      }
+    }
+  }
+  if (!any_moved_row) return best;
   for (int shift = -max_scroll_rows; shift <= max_scroll_rows; ++shift) {
     if (shift == 0) continue;
     int run_start = -1;
     int changed = 0;
-    for (int row = 0; row <= next.rows; ++row) {
+    for (int row = 0; row <= rows; ++row) {
       const int from = row + shift;
-      const bool match =
-          row < next.rows && from >= 0 && from < shown.rows && rows_equal(next, row, shown, from);
+      const bool match = row < rows && from >= 0 && from < rows && same(row, from);
       if (match) {
         if (run_start < 0) {
           run_start = row;
           changed = 0;
         }
-        if (!rows_equal(next, row, shown, row)) ++changed;
+        if (!same(row, row)) ++changed;
         continue;
       }
       if (run_start >= 0 && changed >= 2 && row - run_start > best.bottom - best.top + 1) {
@@ -153,54 +216,87 @@ void write_cursor(const TermScreen* shown, const TermScreen& next, bool wrote_ce
   }
 }
 
-std::string encode_body(const TermScreen* shown, const TermScreen& next,
-                        const EncoderOptions& options, Pen& pen, const Scroll* scroll) {
-  std::string out;
-  const auto rows = static_cast<std::size_t>(next.rows);
+// `shown`, when given, has the same layout as `next`.
+void encode_body(const TermScreen* shown, const TermScreen& next, const EncoderOptions& options,
+                 Pen& pen, const Scroll* scroll, std::string& out) {
   CellWriter writer(out, options, pen, next.columns);
   if (shown == nullptr) {
     // Reset bold, reverse and the like from whoever used the terminal before.
     out += "\x1b[0m";
     pen = Pen{};
-    write_changes(next, std::vector<bool>(rows, false), next, writer);
-    return out;
+    write_margins(next, writer);
+    write_changes(next, RowMask{}, next, writer);
+    return;
   }
+  // The margins are sent again only when their colour changed.
+  const bool margins_changed = !(shown->margin == next.margin);
+  if (margins_changed) write_margins(next, writer);
+  RowMask known;
+  known.fill(true);
   if (scroll == nullptr) {
-    write_changes(*shown, std::vector<bool>(rows, true), next, writer);
-    return out;
+    write_changes(*shown, known, next, writer);
+    return;
   }
   // Scroll the region holding the band's old and new places; the rows scrolled in are blank
-  // in a colour that varies between terminals, so they count as unknown and are written.
+  // in a colour that varies between terminals, so they count as unknown and are written, with
+  // the margins beside them.
   TermScreen moved = *shown;
-  std::vector<bool> known(rows, true);
   const int amount = scroll->shift > 0 ? scroll->shift : -scroll->shift;
   const int region_top = scroll->shift > 0 ? scroll->top : scroll->top - amount;
   const int region_bottom = scroll->shift > 0 ? scroll->bottom + amount : scroll->bottom;
   for (int row = scroll->top; row <= scroll->bottom; ++row) {
-    std::copy_n(shown->cells.begin() + (row + scroll->shift) * shown->columns, shown->columns,
-                moved.cells.begin() + row * moved.columns);
+    std::copy_n(shown->cells.begin() + (row + scroll->shift) * shown->picture_columns,
+                shown->picture_columns, moved.cells.begin() + row * moved.picture_columns);
   }
   const int vacated_first = scroll->shift > 0 ? scroll->bottom + 1 : region_top;
   for (int row = vacated_first; row < vacated_first + amount; ++row) {
     known[static_cast<std::size_t>(row)] = false;
   }
   out += "\x1b[";
-  append_number(out, region_top + 1);
+  append_number(out, next.top + region_top + 1);
   out += ';';
-  append_number(out, region_bottom + 1);
+  append_number(out, next.top + region_bottom + 1);
   // Lines deleted or inserted at the region's top, not SU/SD: the Linux console lacks those.
   out += 'r';
-  append_cup(out, region_top, 0);
+  append_cup(out, next.top + region_top, 0);
   out += "\x1b[";
   if (amount > 1) append_number(out, amount);
   out += scroll->shift > 0 ? 'M' : 'L';
   out += "\x1b[r";  // the whole screen again; this also homes the cursor
   writer.forget_cursor();
+  if (!margins_changed && next.picture_columns < next.columns) {
+    for (int row = vacated_first; row < vacated_first + amount; ++row) {
+      write_margin_row(next, next.top + row, writer);
+    }
+  }
   write_changes(moved, known, next, writer);
-  return out;
 }
 
 }  // namespace
+
+void FrameBuffers::reserve() {
+  // Every cell with both colours set in 24-bit colour and a three-byte glyph, and a cursor
+  // move per row.
+  constexpr std::size_t per_cell = 40;
+  constexpr std::size_t size =
+      per_cell * TermScreen::max_picture_columns * TermScreen::max_picture_rows + 1024;
+  out.reserve(size);
+  plain.reserve(size);
+  scrolled.reserve(size);
+}
+
+void append_pen_change(std::string& out, const TermCell& cell, Pen& pen, ColourDepth depth) {
+  const bool need_fg = cell.glyph != 0x20 && pen.fg != cell.fg;
+  const bool need_bg = cell.glyph != full_block && pen.bg != cell.bg;
+  if (!need_fg && !need_bg) return;
+  out += "\x1b[";
+  if (need_fg) append_colour(out, cell.fg, true, depth);
+  if (need_fg && need_bg) out += ';';
+  if (need_bg) append_colour(out, cell.bg, false, depth);
+  out += 'm';
+  if (need_fg) pen.fg = cell.fg;
+  if (need_bg) pen.bg = cell.bg;
+}
 
 void append_colour(std::string& out, Rgb colour, bool foreground, ColourDepth depth) {
   switch (depth) {
@@ -235,29 +331,44 @@ void append_glyph(std::string& out, std::uint8_t code, bool utf8) {
   }
 }
 
-std::string encode_frame(const TermScreen* shown, const TermScreen& next,
-                         const EncoderOptions& options, Pen& pen) {
-  if (shown != nullptr && (shown->columns != next.columns || shown->rows != next.rows)) {
-    shown = nullptr;
-  }
+void encode_frame(const TermScreen* shown, const TermScreen& next, const EncoderOptions& options,
+                  Pen& pen, FrameBuffers& buffers) {
+  if (shown != nullptr && !shown->same_layout(next)) shown = nullptr;
   const Pen start = pen;
-  std::string body = encode_body(shown, next, options, pen, nullptr);
+  buffers.plain.clear();
+  encode_body(shown, next, options, pen, nullptr, buffers.plain);
+  const std::string* body = &buffers.plain;
   if (shown != nullptr) {
     // Both ways are cheap to build; the shorter one goes on the wire.
     const Scroll scroll = find_scroll(*shown, next);
     if (scroll.bottom >= scroll.top) {
       Pen scrolled_pen = start;
-      std::string scrolled = encode_body(shown, next, options, scrolled_pen, &scroll);
-      if (scrolled.size() < body.size()) {
-        body = std::move(scrolled);
+      buffers.scrolled.clear();
+      encode_body(shown, next, options, scrolled_pen, &scroll, buffers.scrolled);
+      if (buffers.scrolled.size() < buffers.plain.size()) {
+        body = &buffers.scrolled;
         pen = scrolled_pen;
       }
     }
   }
-  std::string cursor;
-  write_cursor(shown, next, !body.empty(), cursor);
-  if (body.empty() && cursor.empty()) return {};
-  return "\x1b[?2026h" + body + cursor + "\x1b[?2026l";
+  std::string& out = buffers.out;
+  const std::size_t mark = out.size();
+  out += "\x1b[?2026h";
+  out += *body;
+  const std::size_t before_cursor = out.size();
+  write_cursor(shown, next, !body->empty(), out);
+  if (body->empty() && out.size() == before_cursor) {
+    out.resize(mark);
+    return;
+  }
+  out += "\x1b[?2026l";
+}
+
+std::string encode_frame(const TermScreen* shown, const TermScreen& next,
+                         const EncoderOptions& options, Pen& pen) {
+  FrameBuffers buffers;
+  encode_frame(shown, next, options, pen, buffers);
+  return std::move(buffers.out);
 }
 
 }  // namespace velra::terminal

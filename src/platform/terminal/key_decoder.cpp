@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "platform/key_codes.h"
 #include "platform/terminal/cp437_glyphs.h"
 
 namespace velra::terminal {
@@ -35,16 +36,17 @@ KeyPress nav_key(Nav nav, Modifiers mods) {
   };
   // Plain: Up 48 Down 50 Right 4D Left 4B Home 47 End 4F PgUp 49 PgDn 51 Ins 52 Del 53; the
   // Ctrl forms are the keyboard firmware's own; Shift and Alt give the plain key.
-  static constexpr std::array<Scans, 10> scans = {{{0x48, 0x8d},
-                                                   {0x50, 0x91},
-                                                   {0x4d, 0x74},
-                                                   {0x4b, 0x73},
-                                                   {0x47, 0x77},
-                                                   {0x4f, 0x75},
-                                                   {0x49, 0x84},
-                                                   {0x51, 0x76},
-                                                   {0x52, 0x92},
-                                                   {0x53, 0x93}}};
+  using namespace scan_code;
+  static constexpr std::array<Scans, 10> scans = {{{up, ctrl_up},
+                                                   {down, ctrl_down},
+                                                   {right, ctrl_right},
+                                                   {left, ctrl_left},
+                                                   {home, ctrl_home},
+                                                   {end, ctrl_end},
+                                                   {page_up, ctrl_page_up},
+                                                   {page_down, ctrl_page_down},
+                                                   {insert, ctrl_insert},
+                                                   {del, ctrl_del}}};
   const Scans& s = scans[static_cast<std::size_t>(nav)];
   return {0, mods.ctrl ? s.ctrl : s.plain};
 }
@@ -52,10 +54,12 @@ KeyPress nav_key(Nav nav, Modifiers mods) {
 // F1-F12; Ctrl wins over Alt, Alt over Shift, as each has its own scan code block.
 KeyPress function_key(int number, Modifiers mods) {
   if (number <= 10) {
-    const int base = mods.ctrl ? 0x5e : mods.alt ? 0x68 : mods.shift ? 0x54 : 0x3b;
+    using namespace scan_code;
+    const int base = mods.ctrl ? ctrl_f1 : mods.alt ? alt_f1 : mods.shift ? shift_f1 : f1;
     return {0, static_cast<std::uint8_t>(base + number - 1)};
   }
-  const int base = mods.ctrl ? 0x89 : mods.alt ? 0x8b : mods.shift ? 0x87 : 0x85;
+  using namespace scan_code;
+  const int base = mods.ctrl ? ctrl_f11 : mods.alt ? alt_f11 : mods.shift ? shift_f11 : f11;
   return {0, static_cast<std::uint8_t>(base + number - 11)};
 }
 
@@ -165,7 +169,7 @@ std::optional<KeyPress> csi_key(std::string_view parameters, char final) {
       if (p.at(0, 1) != 1) return std::nullopt;
       return function_key(3, mods);
     case 'Z':
-      return KeyPress{0, 0x0f};
+      return key_press::shift_tab;
     case '~':
       return tilde_key(p.at(0, 0), mods);
     case '$':  // rxvt: Shift
@@ -182,10 +186,10 @@ std::optional<KeyPress> csi_key(std::string_view parameters, char final) {
     case 'u': {
       // kitty's keyboard protocol, should a terminal use it unasked.
       const int code = p.at(0, 0);
-      if (code == 27) return KeyPress{27, 0x01};
-      if (code == 13) return KeyPress{13, 0x1c};
-      if (code == 9) return KeyPress{9, 0x0f};
-      if (code == 127) return KeyPress{8, 0x0e};
+      if (code == 27) return key_press::escape;
+      if (code == 13) return key_press::enter;
+      if (code == 9) return key_press::tab;
+      if (code == 127) return key_press::backspace;
       if (code >= 0x20 && code < 0x7f && p.at(1, 1) == 1) {
         return KeyPress{static_cast<std::uint8_t>(code), 0};
       }
@@ -201,8 +205,8 @@ std::optional<KeyPress> ss3_key(std::string_view parameters, char final) {
   // Old Konsole/VTE put the modifier alone (ESC O 5 P) or second (ESC O 1;5 P).
   const Modifiers mods =
       modifiers_from(p.count == 0 ? 1 : p.values[static_cast<std::size_t>(p.count - 1)]);
-  if (final == 'M') return KeyPress{13, 0x1c};  // keypad Enter
-  if (final >= 'a' && final <= 'd') {           // rxvt Ctrl-arrows
+  if (final == 'M') return key_press::enter;  // keypad Enter
+  if (final >= 'a' && final <= 'd') {         // rxvt Ctrl-arrows
     return letter_final_key(static_cast<char>(final - 'a' + 'A'), {false, false, true});
   }
   // The application keypad: j-y are * + , - . / 0-9, X is =.
@@ -217,10 +221,12 @@ std::optional<KeyPress> ss3_key(std::string_view parameters, char final) {
 std::optional<KeyPress> alt_key(std::uint8_t ch) {
   if (ch >= 'a' && ch <= 'z') return KeyPress{0, letter_scans[ch - 'a']};
   if (ch >= 'A' && ch <= 'Z') return KeyPress{0, letter_scans[ch - 'A']};
-  if (ch >= '1' && ch <= '9') return KeyPress{0, static_cast<std::uint8_t>(0x78 + ch - '1')};
-  if (ch == '0') return KeyPress{0, 0x81};
-  if (ch == '[') return KeyPress{0, 0x1a};
-  if (ch == 'O') return KeyPress{0, 0x18};
+  if (ch >= '1' && ch <= '9') {
+    return KeyPress{0, static_cast<std::uint8_t>(scan_code::alt_1 + ch - '1')};
+  }
+  if (ch == '0') return KeyPress{0, scan_code::alt_0};
+  if (ch == '[') return KeyPress{0, scan_code::alt_left_bracket};
+  if (ch == 'O') return KeyPress{0, scan_code::alt_o};
   return std::nullopt;
 }
 
@@ -244,7 +250,7 @@ void KeyDecoder::feed(std::string_view bytes) {
 void KeyDecoder::timeout() {
   if (!in_string_ && !held_.empty() && static_cast<std::uint8_t>(held_[0]) == esc) {
     if (held_.size() == 1) {
-      emit({27, 0x01});
+      emit(key_press::escape);
     } else if (held_.size() == 2) {
       if (const auto key = alt_key(static_cast<std::uint8_t>(held_[1]))) emit(*key);
     }
@@ -393,7 +399,7 @@ std::size_t KeyDecoder::decode_escape(std::string_view bytes) {
     if (i == bytes.size()) return 0;
     const auto final = static_cast<std::uint8_t>(bytes[i]);
     if (!is_final(final)) {
-      emit({0, 0x18});  // Alt-O, then the byte starts afresh
+      emit({0, scan_code::alt_o});  // Alt-O, then the byte starts afresh
       return 2;
     }
     if (const auto key = ss3_key(bytes.substr(2, i - 2), static_cast<char>(final))) emit(*key);
@@ -409,11 +415,11 @@ std::size_t KeyDecoder::decode_escape(std::string_view bytes) {
   }
   // The Linux console's keymap sends Shift-Tab as Meta-Tab.
   if (second == 0x09) {
-    emit({0, 0x0f});
+    emit(key_press::shift_tab);
     return 2;
   }
   // ESC ESC, or ESC and a control byte: Esc, then the second byte starts afresh.
-  emit({27, 0x01});
+  emit(key_press::escape);
   return 1;
 }
 
@@ -439,30 +445,30 @@ std::size_t KeyDecoder::decode_utf8(std::string_view bytes) {
 void KeyDecoder::decode_control_or_text(std::uint8_t byte) {
   switch (byte) {
     case 0x03:
-      emit({3, 0x2e}, KeyEventKind::ctrl_break);
+      emit(key_press::ctrl_break, KeyEventKind::ctrl_break);
       return;
     case 0x1a:
-      emit({0x1a, 0x2c}, KeyEventKind::suspend);
+      emit(key_press::ctrl_z, KeyEventKind::suspend);
       return;
     case 0x1c:
-      emit({0x1c, 0x2b}, KeyEventKind::force_quit);
+      emit(key_press::ctrl_backslash, KeyEventKind::force_quit);
       return;
     case 0x0d:
     case 0x0a:  // tmux sends keypad Enter as LF
-      emit({13, 0x1c});
+      emit(key_press::enter);
       return;
     case 0x09:
-      emit({9, 0x0f});
+      emit(key_press::tab);
       return;
     case 0x08:
     case 0x7f:
-      emit({8, 0x0e});
+      emit(key_press::backspace);
       return;
     case 0x00:  // Ctrl-Space / Ctrl-2
-      emit({0, 0x03});
+      emit(key_press::ctrl_2);
       return;
     case 0x20:
-      emit({32, 0x39});
+      emit(key_press::space);
       return;
     default:
       break;

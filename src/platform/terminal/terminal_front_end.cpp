@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <ctime>
 
 #include "platform/console.h"
+#include "platform/key_codes.h"
 #include "platform/terminal/terminal_signals.h"
 #include "platform/terminal/wait_plan.h"
 #include "platform/vga_display.h"
@@ -24,7 +26,6 @@ constexpr std::uint64_t min_frame_interval_us = 14'000;
 constexpr std::uint64_t escape_wait_us = 30'000;
 constexpr std::uint64_t min_beep_interval_us = 250'000;
 constexpr std::uint64_t ctrl_c_window_us = 1'000'000;
-constexpr std::size_t ctrl_c_presses_to_quit = 3;
 
 }  // namespace
 
@@ -97,9 +98,9 @@ void FrontEnd::Impl::present(const VgaDisplay& display) {
   const std::uint64_t retraces = now * Console::retrace_rate_hz / 1'000'000;
   shown_blink_phase = terminal::blink_phase_shown(retraces);
   shown_blinks = terminal::shows_blinking(display);
-  terminal::TermScreen next = terminal::compose_screen(
-      display, {columns, rows, encoder.depth, shown_blink_phase});
-  std::string bytes;
+  terminal::compose_screen(display, {columns, rows, encoder.depth, shown_blink_phase}, next);
+  std::string& bytes = frame.out;
+  bytes.clear();
   if (!screen_entered) {
     // The alternate screen only from the first frame on: an error before anything is drawn
     // leaves the terminal untouched.
@@ -108,7 +109,7 @@ void FrontEnd::Impl::present(const VgaDisplay& display) {
     terminal::set_screen_entered(true);
     shown_valid = false;
   }
-  bytes += terminal::encode_frame(shown_valid ? &shown : nullptr, next, encoder, pen);
+  terminal::encode_frame(shown_valid ? &shown : nullptr, next, encoder, pen, frame);
   screen_stale = false;
   presented = true;
   if (bytes.empty()) return;
@@ -116,7 +117,7 @@ void FrontEnd::Impl::present(const VgaDisplay& display) {
   bytes += terminal::status_query;
   output += bytes;
   pacer.frame_queued();
-  shown = std::move(next);
+  shown = next;
   shown_valid = true;
   last_present_us = now;
   flush_output();
@@ -187,12 +188,13 @@ void FrontEnd::Impl::take_events(const VgaDisplay& display) {
       case terminal::KeyEventKind::ctrl_break: {
         break_flag = true;
         const std::uint64_t now = now_us();
-        ctrl_c_us.push_back(now);
-        while (!ctrl_c_us.empty() && now - ctrl_c_us.front() > ctrl_c_window_us) {
-          ctrl_c_us.pop_front();
-        }
+        std::rotate(ctrl_c_us.begin(), ctrl_c_us.begin() + 1, ctrl_c_us.end());
+        ctrl_c_us.back() = now;
+        ctrl_c_presses = std::min(ctrl_c_presses + 1, ctrl_c_us.size());
         // Three in a second: the program is not listening; leave anyway.
-        if (ctrl_c_us.size() >= ctrl_c_presses_to_quit) finish(255, display, {}, "^C");
+        if (ctrl_c_presses == ctrl_c_us.size() && now - ctrl_c_us.front() <= ctrl_c_window_us) {
+          finish(255, display, {}, "^C");
+        }
         break;
       }
       case terminal::KeyEventKind::force_quit:
@@ -315,30 +317,28 @@ void FrontEnd::Impl::finish(int exit_code, const VgaDisplay& display, std::strin
   // shell its own screen back as it was, then says on a line of its own why velra stopped.
   const bool keep_last_screen = exit_code == 0;
   if (screen_entered && !in_background) {
-    std::string out = terminal::leave_string(features);
+    std::string& out = frame.out;
+    out = leave;
     if (keep_last_screen) {
-      const terminal::TermScreen last = terminal::compose_screen(
-          display, {VgaDisplay::columns, VgaDisplay::visible_rows, encoder.depth, true});
+      terminal::compose_screen(
+          display, {VgaDisplay::columns, VgaDisplay::visible_rows, encoder.depth, true}, next);
       const std::size_t cursor = display.cursor_cell();
       const int cursor_row =
           static_cast<int>(cursor / VgaDisplay::columns) - display.display_start();
       const int cursor_column = static_cast<int>(cursor % VgaDisplay::columns);
-      out += terminal::final_screen_string(last, cursor_row, cursor_column, columns, encoder);
+      terminal::append_final_screen(out, next, cursor_row, cursor_column, columns, encoder);
     }
     write_out(out);
   }
   terminal::set_screen_entered(false);
   terminal::restore_terminal();
-  if (!typed.empty() && !in_background) {
-    std::string line(typed);
-    line += '\n';
-    (void)::write(output_fd, line.data(), line.size());
-  }
-  if (!message.empty()) {
-    std::string line(message);
-    line += '\n';
-    (void)::write(STDERR_FILENO, line.data(), line.size());
-  }
+  const auto write_line = [](int fd, std::string_view text) {
+    const iovec parts[] = {{const_cast<char*>(text.data()), text.size()},
+                           {const_cast<char*>("\n"), 1}};
+    (void)::writev(fd, parts, 2);
+  };
+  if (!typed.empty() && !in_background) write_line(output_fd, typed);
+  if (!message.empty()) write_line(STDERR_FILENO, message);
   std::exit(exit_code);
 }
 
@@ -352,7 +352,7 @@ void FrontEnd::wait_until_us(std::uint64_t deadline_us, const VgaDisplay& displa
 
 KeyPress FrontEnd::read_key(const VgaDisplay& display) {
   impl_->pump(display, 0, true);
-  if (impl_->keys.empty()) return KeyPress{3, 0x2e};  // woken by Ctrl-Break
+  if (impl_->keys.empty()) return key_press::ctrl_break;  // woken by Ctrl-Break
   return impl_->keys.pop();
 }
 

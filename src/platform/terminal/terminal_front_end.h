@@ -4,6 +4,7 @@
 
 #include <termios.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -34,17 +35,23 @@ struct FrontEnd::Impl {
   terminal::EncoderOptions encoder;
   terminal::TerminalFeatures features;
   std::string enter;
+  std::string leave;
 
   terminal::KeyDecoder decoder;
   std::uint64_t escape_deadline_us = 0;
   KeyBuffer keys;
   bool break_flag = false;
-  std::deque<std::uint64_t>
-      ctrl_c_us;  // the last Ctrl-C presses, for the way out that always works
+  // The last three Ctrl-C presses, oldest first, for the way out that always works.
+  std::array<std::uint64_t, 3> ctrl_c_us{};
+  std::size_t ctrl_c_presses = 0;
 
   int columns = 80;
   int rows = 25;
+  // What the terminal shows, the frame being built, and the strings it is encoded in: all
+  // obtained at start-up, so a frame allocates nothing.
   terminal::TermScreen shown;
+  terminal::TermScreen next;
+  terminal::FrameBuffers frame;
   bool shown_valid = false;  // false: the terminal's content is unknown, repaint all
   terminal::Pen pen;
   bool screen_entered = false;

@@ -2,57 +2,86 @@
 
 #include <algorithm>
 #include <array>
-#include <string>
+#include <charconv>
+#include <string_view>
 
 #include "platform/terminal/linear_light.h"
 
 namespace velra::terminal {
 namespace {
 
-// At 24 rows the 25th, the frames' bottom bar, is left out.
-int shown_rows(int terminal_rows) {
-  return std::min(terminal_rows, VgaDisplay::visible_rows);
-}
-
 constexpr std::uint8_t full_block = 0xdb;
 constexpr std::uint8_t upper_half_block = 0xdf;
+constexpr Rgb notice_ink{0xaa, 0xaa, 0xaa};
+
+// One line of the notice, built without the heap: a frame allocates nothing.
+class NoticeLine {
+ public:
+  NoticeLine& operator<<(std::string_view text) {
+    for (const char ch : text) {
+      if (length_ < text_.size()) text_[length_++] = ch;
+    }
+    return *this;
+  }
+  NoticeLine& operator<<(int number) {
+    std::array<char, 12> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+    return *this << std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data()));
+  }
+  std::string_view text() const { return {text_.data(), length_}; }
+
+ private:
+  std::array<char, 64> text_{};
+  std::size_t length_ = 0;
+};
 
 void compose_notice(TermScreen& screen) {
   // Too small to show the menu and the status line: say what is needed and how to leave. One
   // line where it fits, else one line each, every line cut to the width.
-  const std::string need = "needs " + std::to_string(VgaDisplay::columns) + "x" +
-                           std::to_string(min_rows_shown);
-  const std::string now = "now " + std::to_string(screen.columns) + "x" + std::to_string(screen.rows);
-  const std::string quit = "Ctrl-C quits";
-  const std::string whole = need + " - " + now + " - " + quit;
-  std::array<std::string, 3> lines{whole};
+  NoticeLine need;
+  need << "needs " << VgaDisplay::columns << "x" << min_rows_shown;
+  NoticeLine now;
+  now << "now " << screen.columns << "x" << screen.rows;
+  NoticeLine quit;
+  quit << "Ctrl-C quits";
+  NoticeLine whole;
+  whole << need.text() << " - " << now.text() << " - " << quit.text();
+  std::array<std::string_view, 3> lines{whole.text()};
   int count = 1;
-  if (static_cast<int>(whole.size()) > screen.columns && screen.rows >= 3) {
-    lines = {need, now, quit};
+  if (static_cast<int>(whole.text().size()) > screen.columns && screen.rows >= 3) {
+    lines = {need.text(), now.text(), quit.text()};
     count = 3;
   }
-  const int first_row = (screen.rows - count + 1) / 2;
+  int width = 0;
   for (int i = 0; i < count; ++i) {
-    const std::string& line = lines[static_cast<std::size_t>(i)];
-    const int length = std::min(static_cast<int>(line.size()), screen.columns);
-    const int column = (screen.columns - length) / 2;
+    width = std::max(width, static_cast<int>(lines[static_cast<std::size_t>(i)].size()));
+  }
+  width = std::min({width, screen.columns, TermScreen::max_picture_columns});
+  screen.picture_columns = width;
+  screen.picture_rows = count;
+  screen.top = (screen.rows - count + 1) / 2;
+  screen.left = (screen.columns - width) / 2;
+  std::fill_n(screen.cells.begin(), width * count, TermCell{0x20, Rgb{}, Rgb{}});
+  for (int i = 0; i < count; ++i) {
+    const std::string_view line = lines[static_cast<std::size_t>(i)];
+    const int length = std::min(static_cast<int>(line.size()), width);
+    const int column = (width - length) / 2;
     for (int c = 0; c < length; ++c) {
-      TermCell& cell = screen.at(first_row + i, column + c);
+      TermCell& cell = screen.at(i, column + c);
       cell.glyph = static_cast<std::uint8_t>(line[static_cast<std::size_t>(c)]);
-      cell.fg = Rgb{0xaa, 0xaa, 0xaa};
+      cell.fg = notice_ink;
     }
   }
 }
 
-void compose_text(const VgaDisplay& display, const ComposeOptions& options, TermScreen& screen,
-                  int top, int left) {
+void compose_text(const VgaDisplay& display, const ComposeOptions& options, TermScreen& screen) {
   std::array<Rgb, 16> colours;
   for (int c = 0; c < 16; ++c) {
     colours[static_cast<std::size_t>(c)] =
         shown_colour(rgb_from_dac(display.text_colour(c)), options.depth);
   }
   const bool blink = display.blink_enabled();
-  for (int row = 0; row < shown_rows(screen.rows); ++row) {
+  for (int row = 0; row < screen.picture_rows; ++row) {
     for (int column = 0; column < VgaDisplay::columns; ++column) {
       const Cell cell = display.cell(display.display_start() + row, column);
       const int fg = cell.attr & 0x0f;
@@ -67,24 +96,25 @@ void compose_text(const VgaDisplay& display, const ComposeOptions& options, Term
       }
       const Rgb bg_rgb = colours[static_cast<std::size_t>(bg)];
       const Rgb fg_rgb = hidden ? bg_rgb : colours[static_cast<std::size_t>(fg)];
-      screen.at(top + row, left + column) = seen_cell(cell.ch, fg_rgb, bg_rgb);
+      screen.at(row, column) = seen_cell(cell.ch, fg_rgb, bg_rgb);
     }
   }
   if (display.cursor_visible()) {
     const int cursor_row =
         static_cast<int>(display.cursor_cell() / VgaDisplay::columns) - display.display_start();
-    if (cursor_row >= 0 && cursor_row < shown_rows(screen.rows)) {
+    if (cursor_row >= 0 && cursor_row < screen.picture_rows) {
       screen.cursor_visible = true;
-      screen.cursor_row = top + cursor_row;
-      screen.cursor_column = left + static_cast<int>(display.cursor_cell() % VgaDisplay::columns);
+      screen.cursor_row = screen.top + cursor_row;
+      screen.cursor_column =
+          screen.left + static_cast<int>(display.cursor_cell() % VgaDisplay::columns);
     }
   }
 }
 
 // Each cell shows 4x8 pixels as two 4x4 blocks under an upper half block. The average is taken
 // in linear light so that a thin bright glow does not go dull.
-void compose_graphics(const VgaDisplay& display, const ComposeOptions& options, TermScreen& screen,
-                      int top, int left) {
+void compose_graphics(const VgaDisplay& display, const ComposeOptions& options,
+                      TermScreen& screen) {
   std::array<std::uint32_t, 64> linear{};
   for (std::size_t v = 0; v < linear.size(); ++v) {
     linear[v] = linear_of_level[level_8_from_6(static_cast<std::uint8_t>(v))];
@@ -104,11 +134,11 @@ void compose_graphics(const VgaDisplay& display, const ComposeOptions& options, 
     }
     return shown_colour(Rgb{to_8(r), to_8(g), to_8(b)}, options.depth);
   };
-  for (int row = 0; row < shown_rows(screen.rows); ++row) {
+  for (int row = 0; row < screen.picture_rows; ++row) {
     for (int column = 0; column < VgaDisplay::columns; ++column) {
       const Rgb upper = block(column * 4, row * 8);
       const Rgb lower = block(column * 4, row * 8 + 4);
-      screen.at(top + row, left + column) = seen_cell(upper_half_block, upper, lower);
+      screen.at(row, column) = seen_cell(upper_half_block, upper, lower);
     }
   }
 }
@@ -133,26 +163,37 @@ TermCell seen_cell(std::uint8_t glyph, Rgb fg, Rgb bg) {
   return {glyph, fg, bg};
 }
 
+void compose_screen(const VgaDisplay& display, const ComposeOptions& options, TermScreen& screen) {
+  screen.columns = std::clamp(options.columns, 1, max_drawn_columns);
+  screen.rows = std::clamp(options.rows, 1, max_drawn_rows);
+  screen.cursor_visible = false;
+  screen.cursor_row = 0;
+  screen.cursor_column = 0;
+  if (!screen_fits(screen.columns, screen.rows)) {
+    screen.margin = Rgb{};
+    compose_notice(screen);
+  } else {
+    // Margins take the overscan colour, DAC entry 0. At 24 rows the 25th, the frames' bottom
+    // bar, is left out.
+    screen.margin = shown_colour(rgb_from_dac(display.read_dac(0)), options.depth);
+    screen.picture_columns = VgaDisplay::columns;
+    screen.picture_rows = std::min(screen.rows, VgaDisplay::visible_rows);
+    screen.top = (screen.rows - screen.picture_rows) / 2;
+    screen.left = (screen.columns - screen.picture_columns) / 2;
+    if (display.mode() == video_mode::graphics_320x200) {
+      compose_graphics(display, options, screen);
+    } else {
+      compose_text(display, options, screen);
+    }
+  }
+  // Cells past the picture stay as they are compared: the same whatever came before.
+  std::fill(screen.cells.begin() + screen.picture_columns * screen.picture_rows, screen.cells.end(),
+            TermCell{});
+}
+
 TermScreen compose_screen(const VgaDisplay& display, const ComposeOptions& options) {
   TermScreen screen;
-  screen.columns = std::max(options.columns, 1);
-  screen.rows = std::max(options.rows, 1);
-  const bool fits = screen_fits(screen.columns, screen.rows);
-  // Margins take the overscan colour, DAC entry 0.
-  const Rgb margin = fits ? shown_colour(rgb_from_dac(display.read_dac(0)), options.depth) : Rgb{};
-  screen.cells.assign(static_cast<std::size_t>(screen.columns * screen.rows),
-                      TermCell{0x20, margin, margin});
-  if (!fits) {
-    compose_notice(screen);
-    return screen;
-  }
-  const int top = std::max(screen.rows - VgaDisplay::visible_rows, 0) / 2;
-  const int left = (screen.columns - VgaDisplay::columns) / 2;
-  if (display.mode() == video_mode::graphics_320x200) {
-    compose_graphics(display, options, screen, top, left);
-  } else {
-    compose_text(display, options, screen, top, left);
-  }
+  compose_screen(display, options, screen);
   return screen;
 }
 

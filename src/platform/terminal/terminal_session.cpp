@@ -89,10 +89,14 @@ int run_with_terminal(void (*program)(FrontEnd&)) {
   impl.features.xterm_meta = term.starts_with("xterm");
   impl.features.alternate_screen = term != "linux" && !in_screen;
   impl.enter = terminal::enter_string(impl.features);
+  impl.leave = terminal::leave_string(impl.features);
+  impl.frame.reserve();
+  // Frame bytes wait here for the tty: room for a frame, a beep and a status query.
+  impl.output.reserve(impl.frame.out.capacity() + 16);
 
   // Every way out from here on puts the terminal back.
-  terminal::install_signal_handlers(impl.input_fd, impl.output_fd, saved,
-                                    terminal::leave_string(impl.features), impl.wake_write_fd);
+  terminal::install_signal_handlers(impl.input_fd, impl.output_fd, saved, impl.leave,
+                                    impl.wake_write_fd);
   impl.raw = raw_mode_of(saved);
   ::tcsetattr(impl.input_fd, TCSAFLUSH, &impl.raw);
   impl.read_size();

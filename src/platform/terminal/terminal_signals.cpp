@@ -31,12 +31,12 @@ std::array<char, 64 * 1024> alternate_stack;
 
 // Every signal whose default action ends the process: each gives the terminal back first.
 // The real-time signals end it too, and are added at run time (their range is the C library's).
-constexpr std::array termination_signals = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGUSR1,
-                                            SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPWR,
-                                            SIGSTKFLT, SIGIO};
+constexpr std::array termination_signals = {SIGTERM, SIGHUP,  SIGINT,    SIGQUIT,
+                                            SIGUSR1, SIGUSR2, SIGALRM,   SIGVTALRM,
+                                            SIGPROF, SIGPWR,  SIGSTKFLT, SIGIO};
 // Those that dump core: the default action comes back at once, so re-raising keeps the core.
-constexpr std::array crash_signals = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL, SIGABRT,
-                                      SIGTRAP, SIGSYS,  SIGXCPU, SIGXFSZ};
+constexpr std::array crash_signals = {SIGSEGV, SIGBUS, SIGFPE,  SIGILL, SIGABRT,
+                                      SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ};
 
 void write_all_signal_safe(int fd, const char* data, std::size_t length) {
   while (length > 0) {

@@ -1,12 +1,20 @@
 #include "platform/terminal/terminal_strings.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 
 namespace velra::terminal {
 namespace {
 
 bool blank_cell(const TermCell& cell) {
   return cell.glyph == 0x20 && cell.bg == Rgb{};
+}
+
+void append_decimal(std::string& out, int value) {
+  std::array<char, 12> digits{};
+  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+  out.append(digits.data(), end);
 }
 
 }  // namespace
@@ -30,17 +38,17 @@ std::string leave_string(const TerminalFeatures& features) {
   return out;
 }
 
-std::string final_screen_string(const TermScreen& screen, int cursor_row, int cursor_column,
-                                int width, const EncoderOptions& options) {
-  std::string out;
-  const int columns = std::min(screen.columns, std::max(width, 1));
+void append_final_screen(std::string& out, const TermScreen& screen, int cursor_row,
+                         int cursor_column, int width, const EncoderOptions& options) {
+  const int columns = std::min(screen.picture_columns, std::max(width, 1));
+  const int rows = screen.picture_rows;
   int last_row = -1;
-  for (int row = 0; row < screen.rows; ++row) {
+  for (int row = 0; row < rows; ++row) {
     for (int column = 0; column < columns; ++column) {
       if (!blank_cell(screen.at(row, column))) last_row = row;
     }
   }
-  cursor_row = std::clamp(cursor_row, 0, screen.rows - 1);
+  cursor_row = std::clamp(cursor_row, 0, rows - 1);
   cursor_column = std::clamp(cursor_column, 0, columns - 1);
   last_row = std::max(last_row, cursor_row);
   for (int row = 0; row <= last_row; ++row) {
@@ -49,17 +57,7 @@ std::string final_screen_string(const TermScreen& screen, int cursor_row, int cu
     Pen pen;
     for (int column = 0; column < end; ++column) {
       const TermCell& cell = screen.at(row, column);
-      const bool need_fg = cell.glyph != 0x20 && pen.fg != cell.fg;
-      const bool need_bg = cell.glyph != 0xdb && pen.bg != cell.bg;
-      if (need_fg || need_bg) {
-        out += "\x1b[";
-        if (need_fg) append_colour(out, cell.fg, true, options.depth);
-        if (need_fg && need_bg) out += ';';
-        if (need_bg) append_colour(out, cell.bg, false, options.depth);
-        out += 'm';
-        if (need_fg) pen.fg = cell.fg;
-        if (need_bg) pen.bg = cell.bg;
-      }
+      append_pen_change(out, cell, pen, options.depth);
       append_glyph(out, cell.glyph, options.utf8);
     }
     // Reset first, so a line scrolled in on a terminal with erase-in-colour stays plain.
@@ -68,15 +66,21 @@ std::string final_screen_string(const TermScreen& screen, int cursor_row, int cu
   }
   if (last_row > cursor_row) {
     out += "\x1b[";
-    out += std::to_string(last_row - cursor_row);
+    append_decimal(out, last_row - cursor_row);
     out += 'A';
   }
   out += '\r';
   if (cursor_column > 0) {
     out += "\x1b[";
-    out += std::to_string(cursor_column + 1);
+    append_decimal(out, cursor_column + 1);
     out += 'G';
   }
+}
+
+std::string final_screen_string(const TermScreen& screen, int cursor_row, int cursor_column,
+                                int width, const EncoderOptions& options) {
+  std::string out;
+  append_final_screen(out, screen, cursor_row, cursor_column, width, options);
   return out;
 }
 

@@ -24,6 +24,8 @@ std::string leave_string(const TerminalFeatures& features);
 // The last screen printed line by line on the main screen after leave_string, so it stays above
 // the prompt: clipped to `width`, blank rows at the bottom dropped, colours reset before each
 // line end, the cursor left where (cursor_row, cursor_column) of the screen is.
+void append_final_screen(std::string& out, const TermScreen& screen, int cursor_row,
+                         int cursor_column, int width, const EncoderOptions& options);
 std::string final_screen_string(const TermScreen& screen, int cursor_row, int cursor_column,
                                 int width, const EncoderOptions& options);
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <ctime>
 
+#include "platform/key_codes.h"
+
 namespace velra {
 
 namespace window {
@@ -105,7 +107,7 @@ KeyPress FrontEnd::read_key(const VgaDisplay& display) {
   impl_->changed.wait(lock,
                       [&] { return !impl_->keys.empty() || impl_->break_flag || impl_->closing; });
   impl_->check_closing();
-  if (impl_->keys.empty()) return KeyPress{3, 0x2e};  // woken by Ctrl-Break
+  if (impl_->keys.empty()) return key_press::ctrl_break;  // woken by Ctrl-Break
   return impl_->keys.pop();
 }
 

@@ -19,7 +19,7 @@ void expect_model_shows(const TerminalModel& model, const TermScreen& screen) {
   int mismatches = 0;
   for (int row = 0; row < screen.rows; ++row) {
     for (int column = 0; column < screen.columns; ++column) {
-      const TermCell& want = screen.at(row, column);
+      const TermCell want = screen.seen(row, column);
       const testing::ModelCell& got = model.at(row, column);
       const bool glyph_ok = got.ch == testing::code_point_of(want.glyph);
       const bool fg_ok = want.glyph == 0x20 || got.fg == want.fg;
@@ -157,6 +157,60 @@ TEST(FrameEncoder, ResizedScreenIsRepaintedWhole) {
   TerminalModel model(100, 30);
   model.feed(encode_frame(&small, large, {}, pen));
   expect_model_shows(model, large);
+}
+
+// In a terminal larger than the screen the margins are sent with the first frame and again only
+// when their colour changes: a frame costs the same whatever the terminal's size, and rows
+// scrolled in get their margins back.
+TEST(FrameEncoder, MarginsAreSentOnlyWhenTheyChange) {
+  VgaDisplay display;
+  fill_article_rows(display, 1);
+  const ComposeOptions wide{203, 61, ColourDepth::direct_24, true};
+  TermScreen shown = compose_screen(display, wide);
+  Pen pen;
+  TerminalModel model(203, 61);
+  model.feed(encode_frame(nullptr, shown, {}, pen));
+  expect_model_shows(model, shown);
+
+  const struct {
+    const char* name;
+    void (*change)(VgaDisplay&);
+    std::size_t most_bytes;
+  } steps[] = {
+      {"one cell",
+       [](VgaDisplay& d) {
+         d.cell(5, 5) = Cell{'Q', 0x1e};
+       },
+       100},
+      {"a scroll", [](VgaDisplay& d) { fill_article_rows(d, 2); }, 800},
+      {"a scroll back", [](VgaDisplay& d) { fill_article_rows(d, 1); }, 800},
+      {"the overscan colour", [](VgaDisplay& d) { d.write_dac(0, 0, 0, 20); }, 1'000'000},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change(display);
+    const TermScreen next = compose_screen(display, wide);
+    const std::string bytes = encode_frame(&shown, next, {}, pen);
+    EXPECT_LE(bytes.size(), step.most_bytes);
+    model.feed(bytes);
+    expect_model_shows(model, next);
+    shown = next;
+  }
+}
+
+TEST(FrameEncoder, EncodingAFrameIntoItsBuffersAppends) {
+  const VgaDisplay display = busy_display();
+  const TermScreen screen = compose_screen(display, {80, 25, ColourDepth::direct_24, true});
+  FrameBuffers buffers;
+  buffers.reserve();
+  buffers.out = "before";
+  Pen pen;
+  encode_frame(nullptr, screen, {}, pen, buffers);
+  Pen fresh;
+  EXPECT_EQ(buffers.out, "before" + encode_frame(nullptr, screen, {}, fresh));
+  const std::size_t size = buffers.out.size();
+  encode_frame(&screen, screen, {}, pen, buffers);
+  EXPECT_EQ(buffers.out.size(), size);  // nothing to send, nothing added
 }
 
 TEST(FrameEncoder, CursorIsShownOnlyWhereTheAdapterShowsIt) {

@@ -64,9 +64,9 @@ TEST(TerminalScreen, LargerTerminalShowsTheScreenCentredOnOverscanColour) {
   display.cell(0, 0) = Cell{'C', 0x07};
   display.write_dac(0, 0, 0, 10);
   const TermScreen screen = compose_screen(display, {100, 31, ColourDepth::direct_24, true});
-  EXPECT_EQ(screen.at(3, 10).glyph, 'C');
-  EXPECT_EQ(screen.at(0, 0).bg, (Rgb{0, 0, 0x28}));
-  EXPECT_EQ(screen.at(30, 99).bg, (Rgb{0, 0, 0x28}));
+  EXPECT_EQ(screen.seen(3, 10).glyph, 'C');
+  EXPECT_EQ(screen.seen(0, 0).bg, (Rgb{0, 0, 0x28}));
+  EXPECT_EQ(screen.seen(30, 99).bg, (Rgb{0, 0, 0x28}));
 }
 
 TEST(TerminalScreen, At24RowsShowsRowsOneTo24) {
@@ -88,7 +88,7 @@ TEST(TerminalScreen, At24RowsShowsRowsOneTo24) {
 std::string row_text(const TermScreen& screen, int row) {
   std::string text;
   for (int column = 0; column < screen.columns; ++column) {
-    text += static_cast<char>(screen.at(row, column).glyph);
+    text += static_cast<char>(screen.seen(row, column).glyph);
   }
   return text;
 }
@@ -108,6 +108,20 @@ TEST(TerminalScreen, SmallerTerminalShowsACentredNotice) {
   EXPECT_EQ(row_text(tiny, 2), "Ctrl-C qui");
   const TermScreen line = compose_screen(display, {10, 1, ColourDepth::direct_24, true});
   EXPECT_EQ(row_text(line, 0), "needs 80x2");
+}
+
+TEST(TerminalScreen, AbsurdSizesShowTheWholeScreenWithinTheAreaDrawnOn) {
+  VgaDisplay display;
+  display.cell(0, 0) = Cell{'C', 0x07};
+  for (const int size : {46341, 65535}) {
+    SCOPED_TRACE(size);
+    const TermScreen screen = compose_screen(display, {size, size, ColourDepth::direct_24, true});
+    EXPECT_EQ(screen.columns, max_drawn_columns);
+    EXPECT_EQ(screen.rows, max_drawn_rows);
+    EXPECT_EQ(screen.picture_rows, 25);
+    EXPECT_EQ(screen.seen(screen.top, screen.left).glyph, 'C');
+    EXPECT_EQ(screen.top, (max_drawn_rows - 25) / 2);
+  }
 }
 
 TEST(TerminalScreen, GraphicsModeAveragesPixelBlocksIntoHalfBlocks) {

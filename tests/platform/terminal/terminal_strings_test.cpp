@@ -13,9 +13,8 @@ namespace {
 
 TermScreen plain_screen() {
   TermScreen screen;
-  screen.columns = 80;
-  screen.rows = 25;
-  screen.cells.assign(80 * 25, TermCell{});
+  screen.columns = screen.picture_columns = 80;
+  screen.rows = screen.picture_rows = 25;
   return screen;
 }
 
@@ -43,8 +42,8 @@ TEST(TerminalStrings, LeaveUndoesEveryModeWhereverAFrameWasCut) {
   TermScreen next = plain_screen();
   for (int row = 0; row < 21; ++row) {
     for (int c = 0; c < 80; ++c) {
-      shown.at(row, c) = TermCell{static_cast<std::uint8_t>('a' + row % 26), {255, 255, 255},
-                                  {0, 0, 170}};
+      shown.at(row, c) =
+          TermCell{static_cast<std::uint8_t>('a' + row % 26), {255, 255, 255}, {0, 0, 170}};
       if (row > 0) next.at(row - 1, c) = shown.at(row, c);
     }
   }
