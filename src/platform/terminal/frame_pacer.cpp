@@ -16,14 +16,14 @@ void FramePacer::written_out(std::uint64_t now_us) {
 
 void FramePacer::answer_received() {
   answered_ever_ = true;
-  // Answers come in the order of the queries; one for a query sent before a reset counts for
-  // nothing.
+  // Answers come in the order of the queries; one more than were asked counts for nothing.
   if (unanswered_ > 0) --unanswered_;
 }
 
-void FramePacer::reset() {
-  unanswered_ = 0;
+void FramePacer::frame_dropped() {
+  if (!writing_) return;
   writing_ = false;
+  if (unanswered_ > 0) --unanswered_;
 }
 
 bool FramePacer::ready(std::uint64_t now_us, bool kernel_queue_empty) const {

@@ -30,8 +30,8 @@ class FramePacer {
   // The output has taken the last byte of what was handed to it.
   void written_out(std::uint64_t now_us);
   void answer_received();
-  // What was in flight was dropped unsent (stop, take-back): nothing more is waited for.
-  void reset();
+  // The frame being written was dropped before its end (a stop), and its query with it.
+  void frame_dropped();
 
   // Whether the next frame may go. `kernel_queue_empty` is only consulted when the answer is
   // overdue.
@@ -40,7 +40,7 @@ class FramePacer {
   std::optional<std::uint64_t> answer_deadline_us() const;
   bool writing() const { return writing_; }
   // Queries sent whose answers are still to come.
-  bool answers_owed() const { return unanswered_ > 0; }
+  std::uint64_t answers_owed() const { return unanswered_; }
   bool terminal_answers() const { return answered_ever_; }
   bool terminal_silent() const { return !answered_ever_ && overdue_ >= unanswered_frames_for_silent; }
 

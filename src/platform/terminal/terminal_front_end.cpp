@@ -83,10 +83,17 @@ void FrontEnd::Impl::flush_output() {
 }
 
 void FrontEnd::Impl::drop_output() {
+  // A frame cut short leaves its status query, always its last bytes, unsent.
+  if (output_done < output.size()) pacer.frame_dropped();
   output.clear();
   output_done = 0;
-  pacer.reset();
   shown_valid = false;
+  note_answers_owed();
+}
+
+void FrontEnd::Impl::note_answers_owed() {
+  // A terminal that has not answered yet may never: nothing is waited for on the way out.
+  terminal::set_answers_owed(pacer.terminal_answers() ? pacer.answers_owed() : 0);
 }
 
 void FrontEnd::Impl::present(const VgaDisplay& display) {
@@ -117,6 +124,7 @@ void FrontEnd::Impl::present(const VgaDisplay& display) {
   bytes += terminal::status_query;
   output += bytes;
   pacer.frame_queued();
+  note_answers_owed();
   shown = next;
   shown_valid = true;
   last_present_us = now;
@@ -124,8 +132,10 @@ void FrontEnd::Impl::present(const VgaDisplay& display) {
 }
 
 void FrontEnd::Impl::suspend() {
-  // What the tty has not taken yet would land on the shell's screen.
+  // What the tty has not taken yet would land on the shell's screen, and so would the answers
+  // still to come.
   drop_output();
+  settle_answers();
   terminal::suspend_process();
   // Continued. Only a foreground job may touch the tty; after bg it waits for fg.
   in_background = ::tcgetpgrp(input_fd) != ::getpgrp();
@@ -172,6 +182,7 @@ void FrontEnd::Impl::take_answers() {
     switch (*answer) {
       case terminal::TerminalAnswer::status_ok:
         pacer.answer_received();
+        note_answers_owed();
         break;
     }
   }

@@ -77,6 +77,8 @@ struct FrontEnd::Impl {
   // Drops frame bytes not yet written: what the terminal shows becomes unknown.
   void drop_output();
   bool kernel_queue_empty() const;
+  // Tells the restore path how many status answers are still to come.
+  void note_answers_owed();
   // Waits for input, signals and frame times until the deadline (or a key when for_key).
   void pump(const VgaDisplay& display, std::uint64_t deadline_us, bool for_key);
   void handle_wakes(const VgaDisplay& display);

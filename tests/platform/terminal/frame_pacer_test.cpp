@@ -61,16 +61,19 @@ TEST(FramePacer, AnswersCountInOrderAndOnceSeenAreWaitedForLonger) {
   EXPECT_TRUE(pacer.ready(FramePacer::first_answer_wait_us * 2, true));
 }
 
-TEST(FramePacer, ResetForgetsWhatWasDroppedAndSpareAnswersCountForNothing) {
+TEST(FramePacer, DroppedFrameOwesNoAnswerAndSpareAnswersCountForNothing) {
   FramePacer pacer;
   pacer.frame_queued();
-  pacer.reset();
-  EXPECT_TRUE(pacer.ready(0, false));
+  pacer.written_out(0);
+  pacer.frame_queued();  // its answer overdue: the next went
+  pacer.frame_dropped();
+  EXPECT_EQ(pacer.answers_owed(), 1u) << "the first frame's query did go out";
   pacer.answer_received();
+  EXPECT_TRUE(pacer.ready(1, false));
   pacer.answer_received();
   pacer.frame_queued();
   pacer.written_out(5);
-  EXPECT_FALSE(pacer.ready(6, true)) << "answers before the query do not answer it";
+  EXPECT_FALSE(pacer.ready(6, true)) << "an answer before the query does not answer it";
 }
 
 }  // namespace
