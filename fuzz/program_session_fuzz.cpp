@@ -59,8 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
       key = velra::ScriptedKey{velra::KeyPress{0, scan_codes[byte & 0x0f]}, false, at_us};
     }
-    // Some keys come later, in the middle of a slide or a fade.
+    // Some keys come later, in the middle of a slide or a fade; some as a held key's repeats
+    // do, lost while the keyboard buffer is full.
     if (byte & 0x40) at_us += 50'000;
+    key.burst = !key.ctrl_break && (byte & 0x20) != 0;
     impl->script.push_back(key);
   }
   // Esc twice at the end: out of any viewer, then out of the menu through the exit show.

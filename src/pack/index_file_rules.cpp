@@ -9,6 +9,7 @@
 #include "pack/shown_text_rules.h"
 #include "platform/console.h"
 #include "viewer/article_loader.h"
+#include "viewer/article_viewer.h"
 
 namespace velra::pack {
 
@@ -126,7 +127,16 @@ IndexCheck check_index_file(const std::string& path, const std::string& shown_na
         out.add(key_at, Severity::error, "empty-key",
                 "empty key: velra looks for a block " + quoted(begin_marker_prefix) +
                     " and shows an empty article without one");
-      } else if (seen_before) {
+      } else if (key_column + static_cast<int>(key.size()) > Console::window_columns) {
+        const std::size_t fits = static_cast<std::size_t>(Console::window_columns - key_column);
+        out.add({key_at.line, key_at.column + fits}, Severity::error, "long-key",
+                "key is " + std::to_string(key.size()) +
+                    " characters: the viewer writes it from "
+                    "column " +
+                    std::to_string(key_column) + " of its frame, so past " + std::to_string(fits) +
+                    " it covers the frame's border and wraps");
+      }
+      if (!key.empty() && seen_before) {
         std::size_t earlier = 1;
         while (check.key_of_entry[earlier] != check.key_of_entry[entry]) ++earlier;
         out.add(key_at, Severity::warning, "duplicate-key",

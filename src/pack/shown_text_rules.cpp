@@ -1,6 +1,7 @@
 #include "pack/shown_text_rules.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace velra::pack {
@@ -14,6 +15,36 @@ constexpr std::uint8_t line_feed = 10;
 
 bool is_continuation(std::uint8_t byte) {
   return byte >= 0x80 && byte <= 0xbf;
+}
+
+// "U+00E9 "é"", the character itself left out when it shows nothing or turns text around
+// on a terminal (spaces, joiners, direction marks).
+std::string utf8_character_words(std::string_view sequence) {
+  const auto byte = [&](std::size_t i) {
+    return static_cast<std::uint32_t>(static_cast<std::uint8_t>(sequence[i]));
+  };
+  std::uint32_t code_point = 0;
+  if (sequence.size() == 2) code_point = ((byte(0) & 0x1f) << 6) | (byte(1) & 0x3f);
+  if (sequence.size() == 3) {
+    code_point = ((byte(0) & 0x0f) << 12) | ((byte(1) & 0x3f) << 6) | (byte(2) & 0x3f);
+  }
+  if (sequence.size() == 4) {
+    code_point = ((byte(0) & 0x07) << 18) | ((byte(1) & 0x3f) << 12) | ((byte(2) & 0x3f) << 6) |
+                 (byte(3) & 0x3f);
+  }
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code_point));
+  std::string words = hex;
+  const bool invisible = code_point == 0xa0 || code_point == 0xad ||
+                         (code_point >= 0x2000 && code_point <= 0x200f) ||
+                         (code_point >= 0x2028 && code_point <= 0x202f) ||
+                         (code_point >= 0x205f && code_point <= 0x206f);
+  if (!invisible) {
+    words += " \"";
+    words += sequence;
+    words += '"';
+  }
+  return words;
 }
 
 }  // namespace
@@ -83,7 +114,7 @@ void check_shown_bytes(const PackLine& line, std::string_view shown, FileDiagnos
     const std::string_view sequence = shown.substr(utf8_first, utf8_length);
     const bool bom = sequence == "\xef\xbb\xbf";
     std::string message = bom ? "a UTF-8 byte order mark"
-                              : "bytes that look like UTF-8 \"" + std::string(sequence) + "\"";
+                              : "bytes that look like UTF-8 for " + utf8_character_words(sequence);
     message += ": velra shows them as " + std::to_string(utf8_length) + " code page 437 glyphs " +
                quoted(sequence);
     if (utf8_count > 1) {

@@ -22,7 +22,13 @@ constexpr std::size_t screen_cells = static_cast<std::size_t>(columns * rows);
 using Screen = std::array<Cell, screen_cells>;
 
 // How the row came to be drawn, for the message.
-enum Occasion : unsigned { scrolling_down = 1, tab_on = 2, tab_off = 4, scrolling_up = 8 };
+enum Occasion : unsigned {
+  scrolling_down = 1,
+  tab_on = 2,
+  tab_off = 4,
+  scrolling_up = 8,
+  paging = 16,
+};
 
 // The frame's rows under the text rows that a bottom line running past column 80 can reach.
 constexpr int frame_rows_reached = 2;
@@ -80,6 +86,7 @@ std::string occasion_words(unsigned occasions) {
   if ((occasions & (tab_on | tab_off)) != 0) words.emplace_back("after Tab on and off");
   if ((occasions & scrolling_down) != 0) words.emplace_back("when scrolling down");
   if ((occasions & scrolling_up) != 0) words.emplace_back("when scrolling up");
+  if ((occasions & paging) != 0) words.emplace_back("after PgDn, PgUp, End or Home");
   std::string text;
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (i > 0) text += i + 1 == words.size() ? " and " : ", ";
@@ -115,6 +122,11 @@ class StaleTextViewer {
       press(scan_code::down, scrolling_down);
     }
     while (state_.top > 0) press(scan_code::up, scrolling_up);
+    // Jumps put lines further apart on a row: a page at a time down and up, then End, Home.
+    while (state_.top < state_.last_top) press(scan_code::page_down, paging);
+    while (state_.top > 0) press(scan_code::page_up, paging);
+    press(scan_code::end, paging);
+    press(scan_code::home, paging);
     draws += draws_;
     draws_ = 0;
     return findings_;
@@ -222,7 +234,8 @@ StaleTextCheck check_stale_text(const std::string& data_path, const std::vector<
       const TextPosition start = starts[static_cast<std::size_t>(line - 1)];
       if (finding.stale.any() && reported.emplace(file_line, "stale-text").second) {
         std::string message = column_ranges(finding.stale);
-        message += " keep text of an earlier draw ";
+        message += finding.stale.count() == 1 ? " keeps" : " keep";
+        message += " text of an earlier draw ";
         message += occasion_words(finding.occasions);
         message +=
             ": velra blanks the row by the line's stored length, codes included (3 columns "

@@ -27,7 +27,8 @@ class FrontEnd {
   // Microseconds since the program started (virtual in the headless front end).
   std::uint64_t now_us();
   // Shows the display, then waits until now_us() reaches deadline_us. Keys typed meanwhile
-  // are queued; a Ctrl-Break ends the wait early.
+  // go into the keyboard buffer (KeyBuffer: 15 at most, more are lost); a Ctrl-Break ends the
+  // wait early.
   void wait_until_us(std::uint64_t deadline_us, const VgaDisplay& display);
   // Shows the display, then waits for a key. After a Ctrl-Break it returns at once with
   // whatever it has; the caller checks break_requested().
@@ -37,7 +38,7 @@ class FrontEnd {
   void poll_keys(const VgaDisplay& display);
   // Ctrl-Break was pressed since the last discard_keys().
   bool break_requested();
-  // Drops every queued key and the Ctrl-Break flag.
+  // Drops every key in the buffer and the Ctrl-Break flag.
   void discard_keys();
   void beep();
   TimeOfDay time_of_day();

@@ -17,8 +17,6 @@ namespace velra {
 namespace {
 
 constexpr int screen_columns = 80;
-constexpr int key_column = 12;
-constexpr int key_row = 23;
 constexpr int status_row = 24;
 constexpr int position_column = 9;
 constexpr int bar_column = 66;

@@ -41,6 +41,9 @@ struct ViewerState {
 };
 
 inline constexpr int text_rows = 21;
+// Where the frame shows the article's key; the frame's border is in the last column.
+inline constexpr int key_column = 12;
+inline constexpr int key_row = 23;
 
 // Shows the article whose block carries `key` until Enter or Esc. The caller has faded the
 // palette to black. A data file that cannot be read ends the program with its run-time error.

@@ -42,13 +42,15 @@ key 'C-\'
 expect_terminal_restored "Ctrl-\\ in the menu" 255
 expect_clean_shell "Ctrl-\\ in the menu" before-ctrl-backslash '^\^\\$'
 
-# Ctrl-C while the help page is up ends just as cleanly.
-velra_after_marker before-help
-key F1
-wait_for_text "any key returns"
-key C-c
-expect_terminal_restored "Ctrl-C on the help page" 255
-expect_clean_shell "Ctrl-C on the help page" before-help '^\^C$'
+# Ctrl-C while the help or the notes page is up ends just as cleanly.
+for page in F1:help F2:notes; do
+  velra_after_marker "before-${page#*:}"
+  key "${page%:*}"
+  wait_for_text "any key returns"
+  key C-c
+  expect_terminal_restored "Ctrl-C on the ${page#*:} page" 255
+  expect_clean_shell "Ctrl-C on the ${page#*:} page" "before-${page#*:}" '^\^C$'
+done
 
 # A run-time error while viewing: the data file has gone when the article is opened.
 velra_after_marker before-error

@@ -8,8 +8,8 @@ mkdir -p "$dir"
 printf 'author\r\ntitle\r\nkey1\r\n' >"$dir/velra01.ndx"
 truncate -s 64G "$dir/velra01.dat"
 
+start_shell "$dir"
 for quit_key in C-c 'C-\'; do
-  start_shell "$dir"
   run_velra
   key Enter
   # The viewer's frame fades in, then the data file is read.
@@ -23,7 +23,6 @@ for quit_key in C-c 'C-\'; do
   [ "$elapsed" -lt 1000 ] || fail "$quit_key: velra took $elapsed ms to end"
   ok "$quit_key during the scan: velra ended after $elapsed ms"
   expect_terminal_restored "$quit_key during the scan" 255
-  t kill-server
 done
 
 # A huge index is read before anything is drawn: Ctrl-C still ends velra at once.
@@ -31,8 +30,7 @@ big_index=$scratch/big_index
 mkdir -p "$big_index"
 truncate -s 64G "$big_index/velra01.ndx"
 : >"$big_index/velra01.dat"
-start_shell "$big_index"
-t send-keys -t "$session" "clear; $velra; echo velra-exit=\$?" Enter
+t send-keys -t "$session" "cd '$big_index'; clear; $velra; echo velra-exit=\$?" Enter
 sleep 1
 shows "velra-exit=" && fail "velra did not read the index"
 started=$(now_ms)

@@ -50,6 +50,15 @@ for file in velra01.ndx velra01.dat; do
 done
 cmp -s "$source_dir/README.md" "$root/share/doc/velra/README.md" || fail "README changed on install"
 ok "programs executable, manual pages numbered $VELRA_VERSION, pack and README as in the source"
+for program in "${programs[@]}"; do
+  # man finds each page where the prefix puts it.
+  page=$(MANPATH=$root/share/man man -w "$program" 2>&1) || fail "man -w $program: $page"
+  [ "$page" = "$root/share/man/man1/$program.1" ] || fail "man -w $program found $page"
+  [ "$program" = velra ] && continue
+  printed=$("$root/bin/$program" --version 2>&1) || fail "installed $program --version: $printed"
+  [ "$printed" = "$program $VELRA_VERSION" ] || fail "installed $program --version printed '$printed'"
+done
+ok "man finds every page under the prefix; the installed tools print $VELRA_VERSION"
 
 # As the README says: cd into the installed pack and run velra.
 start_shell "$root/share/velra/pack"

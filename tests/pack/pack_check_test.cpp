@@ -74,6 +74,15 @@ std::vector<std::string> numbered_lines(int count) {
   return text;
 }
 
+// Line 1 fills 79 columns; line 21, a page further, blanks 3 columns short: only PgDn puts
+// one on the other's row.
+std::vector<std::string> page_below_long_line() {
+  std::vector<std::string> text = numbered_lines(41);
+  text[0] = std::string(79, 'p');
+  text[20] = "|14" + std::string(60, 'c');
+  return text;
+}
+
 const std::string one_entry = entry("Ann", "A title", "a");
 
 std::vector<BadPack> bad_packs() {
@@ -90,6 +99,10 @@ std::vector<BadPack> bad_packs() {
        one_entry + entry("Bob", "Other", "a"),
        block("a", {"x"}),
        {"ndx:6:1 duplicate-key"}},
+      {"key past the viewer frame's border",
+       entry("Ann", "T", std::string(69, 'k')),
+       block(std::string(69, 'k'), {"x"}),
+       {"ndx:3:69 long-key"}},
       {"title past the blanked area",
        entry("Ann", std::string(43, 't'), "a"),
        block("a", {"x"}),
@@ -227,13 +240,16 @@ TEST(PackCheck, PlacesFollowEditorLinesPastLoneLineFeeds) {
 }
 
 TEST(PackCheck, MessagesQuotePackBytesAsGlyphsNeverAsControlBytes) {
+  // A terminal escape in a key, and a direction override that would turn the text around.
   TempDir dir;
-  dir.write("velra01.ndx", entry("Ann", "T", "\x1b[2J"));
-  dir.write("velra01.dat", "x\r\n");
+  dir.write("velra01.ndx", entry("Ann", "T", "\x1b[2J") + one_entry);
+  dir.write("velra01.dat", block("a", {"x\xe2\x80\xaey"}));
   const CheckReport report = check_pack(dir.path().string());
-  ASSERT_FALSE(report.diagnostics.empty());
+  EXPECT_EQ(findings(report),
+            (std::vector<std::string>{"ndx:3:1 unknown-key", "dat:2:2 utf8-lookalike"}));
   for (const Diagnostic& d : report.diagnostics) {
     for (const char ch : d.message) EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << d.message;
+    EXPECT_EQ(d.message.find("\xe2\x80\xae"), std::string::npos) << d.message;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/terminal/terminal_signals.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <time.h>
@@ -42,10 +43,20 @@ constexpr std::array crash_signals = {SIGSEGV, SIGBUS, SIGFPE,  SIGILL, SIGABRT,
                                       SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ};
 
 void write_all_signal_safe(int fd, const char* data, std::size_t length) {
+  // A terminal that takes nothing for this long is not being read; the process ends anyway.
+  constexpr int most_waits = 20;
+  constexpr int wait_ms = 250;
+  int waits = 0;
   while (length > 0) {
     const ssize_t n = ::write(fd, data, length);
     if (n < 0) {
       if (errno == EINTR) continue;
+      if (errno == EAGAIN && waits++ < most_waits) {
+        // Output made non-blocking: wait for room rather than drop the leave string.
+        pollfd out{fd, POLLOUT, 0};
+        (void)::poll(&out, 1, wait_ms);
+        continue;
+      }
       return;  // a hung-up tty: nothing more can be done
     }
     data += n;
@@ -90,6 +101,12 @@ void swallow_answers() {
       }
     }
   }
+}
+
+// The shell shares the open terminal: it must never inherit non-blocking output.
+void make_blocking(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0 && (flags & O_NONBLOCK) != 0) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
 }
 
 void on_termination(int sig) {
@@ -164,6 +181,8 @@ void restore_terminal() noexcept {
     write_all_signal_safe(record.output_fd, record.leave.data(), record.leave_length);
     swallow_answers();
   }
+  make_blocking(record.output_fd);
+  make_blocking(record.tty_fd);
   ::tcsetattr(record.tty_fd, TCSANOW, &record.saved);
 }
 

@@ -5,9 +5,9 @@
 namespace velra::window {
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const char* title, std::string& error) {
-  SDL_Window* window =
-      SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, default_width_px,
-                       default_height_px, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Window* window = SDL_CreateWindow(
+      title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, default_width_px, default_height_px,
+      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (!window) {
     error = SDL_GetError();
     return nullptr;
@@ -23,6 +23,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const char* title, std::string& error
     SDL_DestroyWindow(window);
     return nullptr;
   }
+  // Shown only now: making a GL renderer may replace the window with one of another visual.
+  SDL_ShowWindow(window);
   return std::unique_ptr<SdlWindow>(new SdlWindow(window, renderer));
 }
 

@@ -1,19 +1,11 @@
 #include "platform/window/window_keys.h"
 
 #include "core/code_page_437.h"
-#include "platform/console.h"
+#include "platform/key_codes.h"
 
 namespace velra::window {
 
 namespace {
-
-constexpr std::uint8_t backspace = 8;
-
-// Scan codes the firmware gives beyond those the program acts on.
-namespace pc_scan {
-inline constexpr std::uint8_t insert = 82;
-inline constexpr std::uint8_t del = 83;
-}  // namespace pc_scan
 
 WindowKey two_part(std::uint8_t scan) {
   return {KeyAction::key, {0, scan}};
@@ -43,9 +35,9 @@ std::optional<WindowKey> keypad_cursor_key(SDL_Scancode scancode) {
     case SDL_SCANCODE_KP_3:
       return two_part(scan_code::page_down);
     case SDL_SCANCODE_KP_0:
-      return two_part(pc_scan::insert);
+      return two_part(scan_code::insert);
     case SDL_SCANCODE_KP_PERIOD:
-      return two_part(pc_scan::del);
+      return two_part(scan_code::del);
     default:
       return std::nullopt;
   }
@@ -81,7 +73,7 @@ std::optional<WindowKey> key_of_key_down(SDL_Scancode scancode, std::uint16_t mo
     case SDL_SCANCODE_TAB:
       return code(key_code::tab);
     case SDL_SCANCODE_BACKSPACE:
-      return code(backspace);
+      return code(key_code::backspace);
     case SDL_SCANCODE_UP:
       return two_part(scan_code::up);
     case SDL_SCANCODE_DOWN:
@@ -99,9 +91,9 @@ std::optional<WindowKey> key_of_key_down(SDL_Scancode scancode, std::uint16_t mo
     case SDL_SCANCODE_PAGEDOWN:
       return two_part(scan_code::page_down);
     case SDL_SCANCODE_INSERT:
-      return two_part(pc_scan::insert);
+      return two_part(scan_code::insert);
     case SDL_SCANCODE_DELETE:
-      return two_part(pc_scan::del);
+      return two_part(scan_code::del);
     default:
       break;
   }

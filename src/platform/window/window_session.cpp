@@ -163,7 +163,9 @@ bool Session::present() {
   shown_blink_on_ = pixel::blink_visible(retraces_at(impl_.now_us()));
   shown_.render(shown_blink_on_, image_);
   window_->show(image_);
-  if (observer_ && observer_->after_present) observer_->after_present(*window_, observer_->context);
+  if (observer_ && observer_->after_present) {
+    observer_->after_present(*window_, image_, observer_->context);
+  }
   return true;
 }
 
@@ -188,7 +190,7 @@ int Session::run() {
     } else if (redraw_ && window_) {
       window_->redraw();
       if (observer_ && observer_->after_present) {
-        observer_->after_present(*window_, observer_->context);
+        observer_->after_present(*window_, image_, observer_->context);
       }
     }
     redraw_ = false;
@@ -206,7 +208,7 @@ int run_with_window(void (*program)(FrontEnd&), const SessionObserver* observer)
   SDL_SetHint(SDL_HINT_VIDEODRIVER,
               std::getenv("WAYLAND_DISPLAY") ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
   // The main thread is SDL's; the program's own thread is checked for leaks as ever.
-  SystemAllocations guard;
+  [[maybe_unused]] SystemAllocations guard;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fputs(
         "velra-window: no display to open a window on (no X11 or Wayland); in a terminal, "

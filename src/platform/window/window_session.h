@@ -3,14 +3,16 @@
 #pragma once
 
 #include "platform/front_end.h"
+#include "platform/pixel/pixel_renderer.h"
 
 namespace velra::window {
 
 class SdlWindow;
 
-// For tests: called on the main thread after every present.
+// For tests: called on the main thread after every present, with the picture drawn.
 struct SessionObserver {
-  void (*after_present)(SdlWindow& window, void* context) = nullptr;
+  void (*after_present)(SdlWindow& window, const pixel::PixelImage& picture,
+                        void* context) = nullptr;
   void* context = nullptr;
 };
 

@@ -18,6 +18,8 @@ class SdlWindowTest : public testing::Test {
   void SetUp() override {
     system_allocations.emplace();
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // SDL's own renderer: a GL driver's worker threads trip the leak checker's stop-the-world.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     std::string error;
     window = SdlWindow::open("velra test", error);

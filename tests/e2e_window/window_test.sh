@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# velra-window as a user sees it, under Xvfb: the intro, the menu and its highlight moving, a
+# fade into the viewer on a pipe-code article, the exit show's credits kept until a key, and
+# the exit codes for Esc, Ctrl-C and closing the window. Screens are read back with xwd.
+#   window_test.sh PATH/TO/velra-window   (VELRA_FIXTURES: the fixture packs)
+set -euo pipefail
+program=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+pack="${VELRA_FIXTURES:?}/e2e"
+scratch=$(mktemp -d)
+xvfb_pid=
+app_pid=
+
+cleanup() {
+  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$scratch/app.log" ] && sed 's/^/  velra-window: /' "$scratch/app.log" >&2
+  exit 1
+}
+ok() { echo "ok   $*"; }
+
+for tool in Xvfb xdotool xwd python3; do
+  command -v "$tool" >/dev/null || fail "$tool is missing: run scripts/install-deps --tests"
+done
+
+# A display of our own: Xvfb picks a free number and writes it to fd 3.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.05; done
+[ -s "$scratch/display" ] || fail "Xvfb did not start"
+DISPLAY=":$(cat "$scratch/display")"
+export DISPLAY
+unset WAYLAND_DISPLAY
+
+# wait_until SECONDS COMMAND...: polls the command until it succeeds.
+wait_until() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
+window=
+start_window() {
+  (cd "$pack" && exec "$program") >"$scratch/app.log" 2>&1 &
+  app_pid=$!
+  # By process: the last run's window may linger until the server sees its client gone.
+  find_window() {
+    window=$(xdotool search --onlyvisible --pid "$app_pid" --name '^velra$' 2>/dev/null | head -1) &&
+      [ -n "$window" ]
+  }
+  wait_until 20 find_window || fail "no velra window appeared"
+  xdotool windowfocus --sync "$window"
+}
+
+# wait_for_exit SECONDS: sets `code` to the program's exit code once it has ended.
+code=
+wait_for_exit() {
+  local deadline=$((SECONDS + $1))
+  while kill -0 "$app_pid" 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "velra-window did not end"
+    sleep 0.1
+  done
+  code=0
+  wait "$app_pid" || code=$?
+  app_pid=
+}
+
+shot() { xwd -id "$window" -silent >"$1"; }
+image() { python3 "$here/xwd_image.py" "$@"; }
+# Window rows of text row R (0-24) at the default 720x540: 16 pixels a row, 1.35 times.
+row_top() { echo $((($1 * 16 * 135 + 99) / 100)); }
+row_bottom() { echo $((($1 + 1) * 16 * 135 / 100)); }
+# count_in_row FILE ROW R G B: pixels of exactly that colour in text row ROW.
+count_in_row() { image count "$1" "$3" "$4" "$5" "$(row_top "$2")" "$(row_bottom "$2")"; }
+
+highlight_row() {
+  shot "$scratch/menu.xwd"
+  # The highlight is the bright green background (55FF55) behind the selected title.
+  local row
+  for row in $(seq 8 18); do
+    [ "$(count_in_row "$scratch/menu.xwd" "$row" 85 255 85)" -gt 500 ] && { echo "$row"; return; }
+  done
+  echo none
+}
+
+# --- The intro, the menu and its highlight ------------------------------------------------
+start_window
+shot "$scratch/intro.xwd"
+[ "$(image size "$scratch/intro.xwd")" = "720 540" ] || fail "the window is $(image size "$scratch/intro.xwd"), not 720x540"
+ok "the window opens at 720x540, the 4:3 shape of 720x400"
+
+xdotool key --window "$window" space
+on_row() { [ "$(highlight_row)" = "$1" ]; }
+wait_until 20 on_row 8 || fail "the menu did not show its highlight on the first entry"
+ok "the menu shows its highlight on the first entry"
+xdotool key --window "$window" Down
+wait_until 10 on_row 9 || fail "Down did not move the highlight (now $(highlight_row))"
+ok "Down moves the highlight one row"
+xdotool key --window "$window" Up
+wait_until 10 on_row 8 || fail "Up did not move the highlight back"
+ok "Up moves it back"
+
+# --- A fade into the viewer on the pipe-code article --------------------------------------
+for _ in 1 2 3 4 5; do xdotool key --window "$window" Down; done
+wait_until 10 on_row 13 || fail "the sixth entry was not selected"
+menu_mean=$(image mean "$scratch/menu.xwd")
+xdotool key --window "$window" Return
+# Line 1 is |08 (dark grey 555555), line 2 |09 (light blue 5555FF).
+viewer_shown() {
+  shot "$scratch/viewer.xwd"
+  [ "$(count_in_row "$scratch/viewer.xwd" 0 85 85 85)" -gt 200 ] &&
+    [ "$(count_in_row "$scratch/viewer.xwd" 1 85 85 255)" -gt 200 ]
+}
+darkest=$menu_mean
+n=0
+until viewer_shown; do
+  n=$((n + 1))
+  [ "$n" -lt 300 ] || fail "the viewer did not show the pipe-code article in its colours"
+  mean=$(image mean "$scratch/viewer.xwd")
+  [ "$mean" -lt "$darkest" ] && darkest=$mean
+done
+[ "$darkest" -le $((menu_mean / 3)) ] ||
+  fail "no fade seen: the darkest screen had mean $darkest against the menu's $menu_mean"
+ok "Enter fades the menu out (mean $menu_mean down to $darkest) and the viewer in"
+ok "the viewer shows the pipe-code article in its colours"
+
+# --- Esc back, Esc again: the exit show, kept until a key ---------------------------------
+xdotool key --window "$window" Escape
+wait_until 10 on_row 13 || fail "Esc in the viewer did not bring the menu back"
+xdotool key --window "$window" Escape
+# The credits are light cyan (55FFFF) and cyan (00AAAA) on black, and stay.
+credits_shown() {
+  shot "$scratch/end.xwd"
+  [ "$(image count "$scratch/end.xwd" 85 255 255)" -gt 300 ] &&
+    [ "$(image count "$scratch/end.xwd" 0 170 170)" -gt 300 ]
+}
+wait_until 30 credits_shown || fail "the exit show's credits did not appear"
+sleep 1
+kill -0 "$app_pid" 2>/dev/null || fail "velra-window ended without waiting for a key"
+credits_shown || fail "the credits did not stay"
+ok "the exit show ends on the credits, and they stay"
+# The window may be gone before the key's release is sent: xdotool's complaint is expected.
+xdotool key --window "$window" x 2>/dev/null || true
+wait_for_exit 10
+[ "$code" = 0 ] || fail "after the exit show the exit code is $code, not 0"
+ok "a key after the exit show ends velra-window with 0"
+
+# --- Ctrl-C breaks off with 255 ------------------------------------------------------------
+start_window
+xdotool key --window "$window" space
+wait_until 20 on_row 8 || fail "the menu did not show"
+xdotool key --window "$window" ctrl+c 2>/dev/null || true
+wait_for_exit 10
+[ "$code" = 255 ] || fail "Ctrl-C ended with $code, not 255"
+ok "Ctrl-C ends velra-window at once with 255"
+
+# --- Closing the window ends with 0 --------------------------------------------------------
+start_window
+xdotool key --window "$window" space
+wait_until 20 on_row 8 || fail "the menu did not show"
+python3 "$here/wm_close.py" "$window"
+wait_for_exit 10
+[ "$code" = 0 ] || fail "closing the window ended with $code, not 0"
+ok "closing the window ends velra-window with 0"

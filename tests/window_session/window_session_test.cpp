@@ -1,0 +1,186 @@
+// The window front end with the program on its own thread, on SDL's offscreen driver: keys
+// go in as SDL events, presented frames come back through the observer.
+#include "platform/window/window_session.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/window/sdl_window.h"
+
+namespace velra::window {
+namespace {
+
+void push_key(SDL_Scancode scancode, std::uint16_t modifiers = 0) {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.keysym.scancode = scancode;
+  event.key.keysym.mod = modifiers;
+  SDL_PushEvent(&event);
+}
+
+void push_text(const char* utf8) {
+  SDL_Event event{};
+  event.type = SDL_TEXTINPUT;
+  std::strncpy(event.text.text, utf8, sizeof event.text.text - 1);
+  SDL_PushEvent(&event);
+}
+
+void push_quit() {
+  SDL_Event event{};
+  event.type = SDL_QUIT;
+  SDL_PushEvent(&event);
+}
+
+// What the test program and the observer share; one run at a time.
+struct WindowRun {
+  std::vector<KeyPress> keys_read;
+  int presents = 0;
+  int mismatches = 0;  // presents whose read-back differed from the renderer's picture
+  pixel::PixelImage last_picture;
+  // The test's script: what to send after the n-th present.
+  void (*on_present)(WindowRun& run) = nullptr;
+  std::atomic<bool> program_done = false;
+};
+WindowRun* current = nullptr;
+
+void observe(SdlWindow& window, const pixel::PixelImage& picture, void* context) {
+  WindowRun& run = *static_cast<WindowRun*>(context);
+  ++run.presents;
+  if (!(window.read_picture_stage().rgba == picture.rgba)) ++run.mismatches;
+  run.last_picture = picture;
+  if (run.on_present) run.on_present(run);
+}
+
+int run_window(WindowRun& run, void (*program)(FrontEnd&)) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  // SDL's own renderer: a GL driver's worker threads trip the leak checker's stop-the-world.
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  current = &run;
+  const SessionObserver observer{observe, &run};
+  return run_with_window(program, &observer);
+}
+
+// A program that writes a line, reads two keys, shows what it got and ends as the exit
+// show does.
+void two_keys_then_end(FrontEnd& front_end) {
+  auto display = std::make_unique<VgaDisplay>();
+  Console console(*display, front_end);
+  console.set_text_color(15);
+  console.write_text("two keys please");
+  for (int i = 0; i < 2; ++i) {
+    const std::uint8_t code = console.read_key();
+    current->keys_read.push_back({code, code == 0 ? console.read_key() : std::uint8_t{0}});
+  }
+  console.write_text(" thanks");
+  current->program_done = true;
+  front_end.end_program(0, *display, {});
+}
+
+TEST(WindowSession, KeysReachTheProgramAndTheLastScreenStaysUntilAKey) {
+  WindowRun run;
+  run.on_present = [](WindowRun& r) {
+    if (r.presents == 1) {
+      push_key(SDL_SCANCODE_DOWN);
+      push_key(SDL_SCANCODE_A);  // its character comes as text, not from the key
+      push_text("\xc3\xa9");     // e acute, code page 437's 0x82
+    } else if (r.program_done && r.presents < 5) {
+      // Ended, but still showing: an expose draws the last screen again.
+      SDL_Event expose{};
+      expose.type = SDL_WINDOWEVENT;
+      expose.window.event = SDL_WINDOWEVENT_EXPOSED;
+      SDL_PushEvent(&expose);
+    } else if (r.program_done) {
+      push_key(SDL_SCANCODE_LSHIFT);  // a modifier alone is not a key
+      push_key(SDL_SCANCODE_X);
+    }
+  };
+  EXPECT_EQ(run_window(run, two_keys_then_end), 0);
+  const std::vector<KeyPress> expected = {{0, scan_code::down}, {0x82, 0}};
+  EXPECT_EQ(run.keys_read, expected);
+  EXPECT_GE(run.presents, 5);
+  EXPECT_EQ(run.mismatches, 0);
+
+  // The last picture is the program's last screen, " thanks" included.
+  auto display = std::make_unique<VgaDisplay>();
+  const std::string text = "two keys please thanks";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    display->cell(i) = Cell{static_cast<std::uint8_t>(text[i]), 0x0f};
+  }
+  pixel::PixelImage expected_picture;
+  pixel::render_display(*display, true, expected_picture);
+  EXPECT_TRUE(run.last_picture.rgba == expected_picture.rgba);
+}
+
+void read_keys_forever(FrontEnd& front_end) {
+  auto display = std::make_unique<VgaDisplay>();
+  Console console(*display, front_end);
+  console.write_text("waiting");
+  for (;;) current->keys_read.push_back({console.read_key(), 0});
+}
+
+TEST(WindowSession, ClosingTheWindowEndsTheProgramWithZero) {
+  WindowRun run;
+  run.on_present = [](WindowRun&) { push_quit(); };
+  EXPECT_EQ(run_window(run, read_keys_forever), 0);
+  EXPECT_TRUE(run.keys_read.empty());
+}
+
+TEST(WindowSession, CtrlCBreaksOffAtOnceWith255) {
+  WindowRun run;
+  run.on_present = [](WindowRun& r) {
+    if (r.presents == 1) push_key(SDL_SCANCODE_C, KMOD_LCTRL);
+  };
+  EXPECT_EQ(run_window(run, read_keys_forever), 255);
+}
+
+void error_after_a_key(FrontEnd& front_end) {
+  auto display = std::make_unique<VgaDisplay>();
+  Console console(*display, front_end);
+  console.write_text("opening");
+  console.write_line();
+  console.read_key();
+  current->program_done = true;
+  console.run_time_error(2, "the test");
+}
+
+TEST(WindowSession, RunTimeErrorIsShownInTheWindowAndEndsWithItsNumberAfterAKey) {
+  WindowRun run;
+  run.on_present = [](WindowRun& r) {
+    if (r.presents == 1) push_key(SDL_SCANCODE_RETURN);
+    if (r.program_done) push_key(SDL_SCANCODE_SPACE);
+  };
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(run_window(run, error_after_a_key), 2);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Runtime error 2 at the test.\n");
+  // The message is on the second row, where the console's cursor was.
+  auto display = std::make_unique<VgaDisplay>();
+  const std::string first = "opening", second = "Runtime error 2 at the test.";
+  for (std::size_t i = 0; i < first.size(); ++i) display->cell(i).ch = first[i];
+  for (std::size_t i = 0; i < second.size(); ++i) display->cell(80 + i).ch = second[i];
+  pixel::PixelImage expected_picture;
+  pixel::render_display(*display, true, expected_picture);
+  EXPECT_TRUE(run.last_picture.rgba == expected_picture.rgba);
+}
+
+void error_at_once(FrontEnd& front_end) {
+  auto display = std::make_unique<VgaDisplay>();
+  Console console(*display, front_end);
+  console.run_time_error(2, "opening the index file");
+}
+
+TEST(WindowSession, ErrorBeforeAnythingIsDrawnOpensNoWindow) {
+  WindowRun run;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(run_window(run, error_at_once), 2);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Runtime error 2 at opening the index file.\n");
+  EXPECT_EQ(run.presents, 0);
+}
+
+}  // namespace
+}  // namespace velra::window
