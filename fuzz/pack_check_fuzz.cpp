@@ -75,8 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t expected =
         facts.begun ? std::min<std::size_t>(facts.line_count, velra::max_article_lines) : 0;
     if (loaded.count != expected) {
-      fail("block length", std::to_string(loaded.count) + " loaded, " +
-                               std::to_string(expected) + " found");
+      fail("block length",
+           std::to_string(loaded.count) + " loaded, " + std::to_string(expected) + " found");
     }
     if (facts.line_starts.size() != expected) fail("line places");
   }

@@ -5,13 +5,14 @@
 #include <cstdio>
 #include <utility>
 
-#include "platform/terminal/cp437_glyphs.h"
+#include "core/code_page_437.h"
 
 namespace velra::pack {
 namespace {
 
 // Decodes one UTF-8 sequence at `at`; the length read, or 0 when the bytes are malformed
-// (cut short, overlong, a surrogate or past U+10FFFF).
+// (cut short, overlong, a surrogate or past U+10FFFF). By hand, one character at a time, so
+// that a fault is reported at its column.
 std::size_t decode_one(std::string_view text, std::size_t at, char32_t& code_point) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
   const unsigned char lead = byte(0);
@@ -40,45 +41,24 @@ std::size_t decode_one(std::string_view text, std::size_t at, char32_t& code_poi
   return length;
 }
 
-void append_utf8(std::string& out, char32_t code_point) {
-  const auto put = [&](char32_t bits) { out.push_back(static_cast<char>(bits)); };
-  if (code_point < 0x80) {
-    put(code_point);
-  } else if (code_point < 0x800) {
-    put(0xc0 | code_point >> 6), put(0x80 | (code_point & 0x3f));
-  } else if (code_point < 0x10000) {
-    put(0xe0 | code_point >> 12), put(0x80 | (code_point >> 6 & 0x3f));
-    put(0x80 | (code_point & 0x3f));
-  } else {
-    put(0xf0 | code_point >> 18), put(0x80 | (code_point >> 12 & 0x3f));
-    put(0x80 | (code_point >> 6 & 0x3f)), put(0x80 | (code_point & 0x3f));
-  }
-}
-
 struct Tables {
   std::array<char32_t, 256> code_points{};
   std::array<std::string, 256> utf8{};
   std::array<std::pair<char32_t, std::uint8_t>, 256> by_code_point{};  // sorted
 };
 
-// Built once from the adapter's glyph table, the one place the glyphs are written down. The
-// two blank glyphs, 0 and 255, get their own code points here so that no two codes share one.
+// Built once from the one code page 437 table. Its two blank glyphs, 0 and 255, get code
+// points of their own here (U+0000 and U+00A0) so that no two codes share one.
 const Tables& tables() {
   static const Tables built = [] {
     Tables t;
     for (int code = 0; code < 256; ++code) {
       const auto index = static_cast<std::size_t>(code);
-      char32_t code_point = 0;
-      if (code == 0) {
-        code_point = 0;
-      } else if (code == 255) {
-        code_point = 0xa0;
-      } else {
-        const std::string_view glyph = terminal::cp437_to_utf8(static_cast<std::uint8_t>(code));
-        decode_one(glyph, 0, code_point);
-      }
+      const char32_t code_point = code == 0     ? U'\0'
+                                  : code == 255 ? U'\u00A0'
+                                                : cp437_to_unicode(static_cast<std::uint8_t>(code));
       t.code_points[index] = code_point;
-      append_utf8(t.utf8[index], code_point);
+      t.utf8[index] = encode_utf8(code_point);
       t.by_code_point[index] = {code_point, static_cast<std::uint8_t>(code)};
     }
     std::sort(t.by_code_point.begin(), t.by_code_point.end());
@@ -140,10 +120,8 @@ std::optional<ConversionError> utf8_to_cp437(std::string_view utf8, std::string&
     }
     const auto code = cp437_code_for(code_point);
     if (!code) {
-      std::string character;
-      append_utf8(character, code_point);
-      return ConversionError{
-          column, "\"" + character + "\" (" + describe(code_point) + ") has no code page 437 form"};
+      return ConversionError{column, "\"" + encode_utf8(code_point) + "\" (" +
+                                         describe(code_point) + ") has no code page 437 form"};
     }
     cp437.push_back(static_cast<char>(*code));
     at += length;

@@ -131,7 +131,8 @@ const PackCommand check_command = {
     "check a pack for everything that velra would show cut, garbled or not at all",
     "Reads the pack in DIR (default: the current folder), velra01.ndx and velra01.dat, with\n"
     "velra's own reader and loaders, and draws every article in velra's viewer at every\n"
-    "scroll position, in pipe mode and after Tab on and off. Each problem is one line,\n"
+    "scroll position, in pipe mode and after Tab on and off, and a page at a time, to find\n"
+    "rows that keep text of an earlier draw. Each problem is one line,\n"
     "\n"
     "  FILE:LINE:COLUMN: error|warning: what velra will do [rule]\n"
     "\n"

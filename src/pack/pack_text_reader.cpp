@@ -58,11 +58,31 @@ int PackTextReader::open(const char* path) {
   return 0;
 }
 
-int PackTextReader::read_raw(std::uint64_t offset, std::size_t length) {
-  raw_bytes_.resize(length);
-  if (std::fseek(raw_, static_cast<long>(offset), SEEK_SET) != 0 ||
-      std::fread(raw_bytes_.data(), 1, length, raw_) != length) {
-    return dos_error::disk_read_error;
+int PackTextReader::measure_cut_line(std::uint64_t offset, std::size_t consumed,
+                                     std::size_t& raw_length, std::size_t& feed_count,
+                                     std::size_t& last_feed) {
+  // In pieces: a file without CR is one line as long as the file.
+  constexpr std::size_t piece = 1 << 20;
+  raw_bytes_.resize(std::min(consumed, piece));
+  if (std::fseek(raw_, static_cast<long>(offset), SEEK_SET) != 0) return dos_error::disk_read_error;
+  raw_length = consumed;
+  feed_count = 0;
+  for (std::size_t done = 0; done < consumed;) {
+    const std::size_t length = std::min(piece, consumed - done);
+    if (std::fread(raw_bytes_.data(), 1, length, raw_) != length) {
+      return dos_error::disk_read_error;
+    }
+    std::string_view bytes(raw_bytes_.data(), length);
+    const std::size_t cr = bytes.find('\r');
+    if (cr != std::string_view::npos) bytes = bytes.substr(0, cr);
+    const LineFeeds feeds = line_feeds_in(bytes);
+    if (feeds.count > 0) last_feed = done + feeds.last;
+    feed_count += feeds.count;
+    if (cr != std::string_view::npos) {
+      raw_length = done + cr;
+      break;
+    }
+    done += length;
   }
   return 0;
 }
@@ -85,10 +105,10 @@ int PackTextReader::next(PackLine& line, bool& ended) {
     feeds = line_feeds_in(text);
   } else {
     // Cut by the reader: the line's own bytes say how long it was and where its LFs lie.
-    if (const int error = read_raw(offset, consumed); error != 0) return error;
-    const std::size_t cr = raw_bytes_.find('\r');
-    raw_length = cr == std::string::npos ? consumed : cr;
-    feeds = line_feeds_in(std::string_view(raw_bytes_).substr(0, raw_length));
+    if (const int error = measure_cut_line(offset, consumed, raw_length, feeds.count, feeds.last);
+        error != 0) {
+      return error;
+    }
   }
   line.raw_length = raw_length;
 

@@ -49,7 +49,9 @@ class PackTextReader {
   bool saw_carriage_return() const { return saw_carriage_return_; }
 
  private:
-  int read_raw(std::uint64_t offset, std::size_t length);
+  // A line the reader cut at 255: its length before the cut and its LFs, from its own bytes.
+  int measure_cut_line(std::uint64_t offset, std::size_t consumed, std::size_t& raw_length,
+                       std::size_t& feed_count, std::size_t& last_feed);
 
   DosTextFile file_;
   std::FILE* raw_ = nullptr;  // for the rare line longer than the reader keeps

@@ -112,6 +112,8 @@ class StaleTextViewer {
   // Opens the article and runs through its positions; findings by article line.
   std::map<int, LineFinding> run(const std::string& key, std::size_t& draws) {
     findings_.clear();
+    line_on_row_.fill(0);
+    for (auto& row : stale_on_row_) row.reset();
     state_ = open_article(context_, key);
     copy_out(program_.display, opened_);
     checked_draw(0);
@@ -167,14 +169,23 @@ class StaleTextViewer {
     draw_viewer_screen(context_, state_);
 
     for (int row = 0; row < text_rows; ++row) {
+      const auto r = static_cast<std::size_t>(row);
       const int line = state_.top + row + 1;
+      std::bitset<columns> stale;
       for (int column = 0; column < columns; ++column) {
         const std::size_t i = static_cast<std::size_t>(row * columns + column);
-        if (!looks_different(display.cell(i), fresh_[i])) continue;
-        LineFinding& finding = findings_[line];
-        finding.stale.set(static_cast<std::size_t>(column));
-        finding.occasions |= occasion;
+        if (looks_different(display.cell(i), fresh_[i]))
+          stale.set(static_cast<std::size_t>(column));
       }
+      if (stale.any()) {
+        LineFinding& finding = findings_[line];
+        finding.stale |= stale;
+        // Cells the same line already left stale on this row came from an earlier occasion.
+        const bool carried = line == line_on_row_[r] && (stale & ~stale_on_row_[r]).none();
+        if (!carried) finding.occasions |= occasion;
+      }
+      line_on_row_[r] = line;
+      stale_on_row_[r] = stale;
     }
   }
 
@@ -206,6 +217,9 @@ class StaleTextViewer {
   Screen fresh_{};
   std::map<int, LineFinding> findings_;
   std::size_t draws_ = 0;
+  // After the last draw: the line on each text row and its stale cells.
+  std::array<int, text_rows> line_on_row_{};
+  std::array<std::bitset<columns>, text_rows> stale_on_row_{};
 };
 
 }  // namespace

@@ -78,9 +78,10 @@ echo "     15 Enters settled in ${fifteen_ms} ms, 40 Enters in ${forty_ms} ms"
   fail "40 Enters took ${forty_ms} ms against ${fifteen_ms} ms for 15"
 ok "a burst of 40 Enters settles within the time of 15"
 
-key Escape
-wait_until 10 still_for 500 || true
-if shows "article ${entries[-1]} of the pack"; then key Escape; fi
-wait_for_text "[f1/help]"
+# 15 kept Enters end in the viewer, 16 in the menu.
+if shows "viewing:"; then
+  key Escape
+  wait_for_text "[f1/help]"
+fi
 key Escape
 expect_terminal_restored "Esc after the bursts" 0

@@ -26,6 +26,10 @@ programs=(velra)
 
 expected=(share/velra/pack/velra01.ndx share/velra/pack/velra01.dat
   share/doc/velra/README.md share/doc/velra/README.pack.md)
+# The README's pictures go with it.
+while IFS= read -r picture; do
+  expected+=("share/doc/velra/$picture")
+done < <(cd "$source_dir" && find README -maxdepth 1 -name '*.png' 2>/dev/null)
 for program in "${programs[@]}"; do
   expected+=("bin/$program" "share/man/man1/$program.1")
 done
@@ -49,6 +53,9 @@ for file in velra01.ndx velra01.dat; do
   cmp -s "$source_dir/pack/$file" "$root/share/velra/pack/$file" || fail "pack/$file changed on install"
 done
 cmp -s "$source_dir/README.md" "$root/share/doc/velra/README.md" || fail "README changed on install"
+while IFS= read -r link; do
+  [ -f "$root/share/doc/velra/$link" ] || fail "the installed README links $link, which is not there"
+done < <(grep -o '](README/[^)]*)' "$root/share/doc/velra/README.md" | sed 's/^](//; s/)$//')
 ok "programs executable, manual pages numbered $VELRA_VERSION, pack and README as in the source"
 for program in "${programs[@]}"; do
   # man finds each page where the prefix puts it.

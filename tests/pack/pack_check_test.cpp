@@ -123,6 +123,10 @@ std::vector<BadPack> bad_packs() {
        entry(std::string(79, 'n'), "T", "a"),
        block("a", {"x"}),
        {"ndx:1:1 author-misplaced"}},
+      {"bytes that act on the screen in the index",
+       entry("Ann\x07", "A\ttitle", "a"),
+       block("a", {"x"}),
+       {"ndx:1:4 control-char", "ndx:2:2 tab"}},
       {"index with LF line ends",
        "Ann\nT\na\n",
        block("a", {"x"}),
@@ -237,6 +241,11 @@ TEST(PackCheck, PlacesFollowEditorLinesPastLoneLineFeeds) {
   dir.write("velra01.dat", block("a", {"one\ntwo", "|16"}));
   EXPECT_EQ(findings(check_pack(dir.path().string())),
             (std::vector<std::string>{"dat:2:4 lone-lf", "dat:4:1 swallowed-code"}));
+  // Past the 255 characters velra reads, a lone LF still starts an editor line.
+  dir.write("velra01.dat", block("a", {std::string(279, 'y') + "\ntail", "|16"}));
+  EXPECT_EQ(findings(check_pack(dir.path().string())),
+            (std::vector<std::string>{"dat:2:81 wide-line", "dat:2:180 long-line",
+                                      "dat:4:1 swallowed-code"}));
 }
 
 TEST(PackCheck, MessagesQuotePackBytesAsGlyphsNeverAsControlBytes) {

@@ -108,7 +108,10 @@ TEST(PackRoundTrip, UnpackWritesOnlyIntoAnEmptyFolder) {
   testing::TempDir scratch;
   scratch.write("keep.txt", "mine");
   PackSource source;
-  source.articles.push_back({"a", "t", "by", "a", true, 1, {"x"}});
+  SourceArticle article;
+  article.name = article.key = "a";
+  article.lines = {"x"};
+  source.articles.push_back(article);
   const auto refused = write_source_folder(source, scratch.path());
   ASSERT_TRUE(refused);
   EXPECT_NE(refused->find("not empty"), std::string::npos);
