@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The harness's own checks: each refuses what it must refuse, and a run leaves no tmux server
-# or socket file behind.
+# The harness's own checks: each refuses what it must refuse, the terminal check among them on
+# programs that leave the terminal in each wrong way, and a run leaves no tmux server or socket
+# file behind.
 source "$(dirname "$0")/lib/e2e_tmux.sh"
 
 # refuses CHECK ARGS...: the check fails (in a subshell, so its exit ends only that).
@@ -32,3 +33,23 @@ for ending in ok "fail on purpose"; do
   [ ! -e "$(cat "$scratch/socket")" ] || fail "run that should $ending left $(cat "$scratch/socket")"
 done
 ok "no socket file left after a run, passed or failed"
+
+# A stand-in for velra that leaves one thing wrong, or nothing; the terminal check must pass only
+# the one that leaves nothing.
+for case in "nothing:" "echo off:stty -echo" "icanon off:stty -icanon" \
+  "alternate screen:printf '\\033[?1049h'" "cursor hidden:printf '\\033[?25l'" \
+  "autowrap off:printf '\\033[?7l'" "mouse on:printf '\\033[?1000h'" \
+  "other exit status:exit 3"; do
+  label=${case%%:*} action=${case#*:}
+  printf '#!/bin/sh\n%s\n' "$action" >"$scratch/stand-in"
+  chmod +x "$scratch/stand-in"
+  bash -c "source '$e2e_lib/e2e_tmux.sh' '$scratch/stand-in'; start_shell '$scratch'; start_velra
+    expect_terminal_restored '$label' 0" >"$scratch/log" 2>&1 && status=0 || status=$?
+  if [ "$label" = nothing ]; then
+    [ "$status" = 0 ] || fail "a program that leaves the terminal alone was refused: $(cat "$scratch/log")"
+  else
+    [ "$status" != 0 ] || fail "a program that leaves $label was let through"
+    [ -z "${HARNESS_VERBOSE:-}" ] || head -1 "$scratch/log"
+  fi
+done
+ok "the terminal check refuses each way of leaving it wrong, and passes a clean exit"

@@ -76,7 +76,7 @@ std::vector<std::string> numbered_lines(int count) {
 
 // Line 1 fills 79 columns; line 21, a page further, blanks 3 columns short: only PgDn puts
 // one on the other's row.
-std::vector<std::string> page_below_long_line() {
+[[maybe_unused]] std::vector<std::string> page_below_long_line() {
   std::vector<std::string> text = numbered_lines(41);
   text[0] = std::string(79, 'p');
   text[20] = "|14" + std::string(60, 'c');

@@ -27,10 +27,15 @@ for tool in tmux python3 dash; do
     { echo "FAIL: $tool is not installed; the end-to-end tests need it" >&2; exit 1; }
 done
 
-e2e_cleanup() {
+# stop_server: ends this run's tmux server, if one runs, and removes the socket file that
+# kill-server leaves behind. A server still on its way out keeps its own socket open, so the
+# next start_shell gets a fresh one.
+stop_server() {
   tmux -L "$socket" kill-server 2>/dev/null || true
-  # kill-server leaves the socket file behind.
   rm -f "$(socket_file)"
+}
+e2e_cleanup() {
+  stop_server
   rm -rf "$scratch"
 }
 trap e2e_cleanup EXIT
@@ -125,6 +130,7 @@ make_pack() {
 start_shell() {
   local dir=${1:-$pack}
   local -a env=(-e LANG=C.UTF-8 -e ENV=/dev/null -e COLORTERM="${e2e_colorterm-truecolor}")
+  stop_server
   t -f /dev/null new-session -d -s "$session" -x "${e2e_columns:-80}" -y "${e2e_rows:-25}" \
     -c "$dir" "${env[@]}" "dash -i"
   t set-option -t "$session" remain-on-exit on
