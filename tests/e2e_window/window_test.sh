@@ -30,7 +30,7 @@ for tool in Xvfb xdotool xwd python3; do
 done
 
 # A display of our own: Xvfb picks a free number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.05; done
 [ -s "$scratch/display" ] || fail "Xvfb did not start"
@@ -91,6 +91,21 @@ highlight_row() {
   done
   echo none
 }
+
+# --- Before any window: no display, and a pack folder without an index -------------------
+code=0
+env -u DISPLAY -u WAYLAND_DISPLAY "$program" >/dev/null 2>"$scratch/err" || code=$?
+[ "$code" = 1 ] || fail "without a display the exit code is $code, not 1"
+grep -q "no display.*run velra" "$scratch/err" || fail "without a display: $(cat "$scratch/err")"
+[ "$(wc -l <"$scratch/err")" = 1 ] || fail "without a display, more than one line: $(cat "$scratch/err")"
+ok "without a display: one line pointing to velra, exit code 1"
+mkdir "$scratch/empty"
+code=0
+(cd "$scratch/empty" && exec "$program") >/dev/null 2>"$scratch/err" || code=$?
+[ "$code" = 2 ] || fail "without an index the exit code is $code, not 2"
+grep -qx "Runtime error 2 at .*velra01.ndx." "$scratch/err" || fail "without an index: $(cat "$scratch/err")"
+[ -z "$(xdotool search --name '^velra$' 2>/dev/null)" ] || fail "a window opened for a missing index"
+ok "a missing index: the run-time error on stderr, exit code 2, no window"
 
 # --- The intro, the menu and its highlight ------------------------------------------------
 start_window
@@ -154,10 +169,22 @@ wait_for_exit 10
 [ "$code" = 0 ] || fail "after the exit show the exit code is $code, not 0"
 ok "a key after the exit show ends velra-window with 0"
 
-# --- Ctrl-C breaks off with 255 ------------------------------------------------------------
+# --- A wider window: the picture keeps 4:3 between black bars; Ctrl-C breaks off with 255 -
 start_window
 xdotool key --window "$window" space
 wait_until 20 on_row 8 || fail "the menu did not show"
+# Whole on the screen, as xwd reads only what the screen shows.
+xdotool windowmove "$window" 0 0
+xdotool windowsize "$window" 1440 540
+bars_shown() {
+  shot "$scratch/wide.xwd"
+  [ "$(image size "$scratch/wide.xwd")" = "1440 540" ] &&
+    [ "$(image count "$scratch/wide.xwd" 0 0 0 0 540 0 360)" = $((360 * 540)) ] &&
+    [ "$(image count "$scratch/wide.xwd" 0 0 0 0 540 1080 1440)" = $((360 * 540)) ]
+}
+wait_until 10 bars_shown || fail "a 1440x540 window does not show black bars beside the picture"
+wait_until 10 on_row 8 || fail "the picture is not drawn at 720x540 between the bars"
+ok "a 1440x540 window shows the picture at 720x540, centred between black bars"
 xdotool key --window "$window" ctrl+c 2>/dev/null || true
 wait_for_exit 10
 [ "$code" = 255 ] || fail "Ctrl-C ended with $code, not 255"

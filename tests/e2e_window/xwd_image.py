@@ -2,7 +2,9 @@
 """Reads an X window dump (xwd, 24/32-bit ZPixmap) and answers questions about its pixels.
 
   xwd_image.py size FILE                 -> "W H"
-  xwd_image.py count FILE R G B [Y0 Y1]  -> pixels of exactly that colour (in rows Y0..Y1-1)
+  xwd_image.py count FILE R G B [Y0 Y1 [X0 X1]]
+                                         -> pixels of exactly that colour (in rows Y0..Y1-1,
+                                            columns X0..X1-1)
   xwd_image.py mean FILE                 -> mean of all channels, 0-255
 """
 import array
@@ -42,8 +44,12 @@ def main():
     elif command == "count":
         r, g, b = (int(v) for v in sys.argv[3:6])
         y0, y1 = (int(sys.argv[6]), int(sys.argv[7])) if len(sys.argv) > 7 else (0, height)
+        x0, x1 = (int(sys.argv[8]), int(sys.argv[9])) if len(sys.argv) > 9 else (0, width)
         value = (r << shifts[0]) | (g << shifts[1]) | (b << shifts[2])
-        print(pixels[y0 * width:y1 * width].count(value))
+        if (x0, x1) == (0, width):
+            print(pixels[y0 * width:y1 * width].count(value))
+        else:
+            print(sum(pixels[y * width + x0:y * width + x1].count(value) for y in range(y0, y1)))
     elif command == "mean":
         raw = pixels.tobytes()
         # Byte k of a value in native order holds bits 8k-8k+7 (little-endian hosts).

@@ -57,6 +57,7 @@ TEST(KeyboardBuffer, ABurstOfFortyEntersSettlesWithinTheTimeOfFifteen) {
 }
 
 TEST(KeyboardBuffer, FifteenKeysAtOnceAreAllActedOnAndMoreAreDropped) {
+  // Down is a two-part key, 0 and its scan code: one key of the fifteen, not two.
   struct Case {
     int downs;
     int selected;  // entry highlighted afterwards
