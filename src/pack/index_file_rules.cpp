@@ -98,6 +98,10 @@ IndexCheck check_index_file(const std::string& path, const std::string& shown_na
   const auto line_start = [&](std::size_t number) { return check.line_starts[number - 1]; };
 
   const auto count = static_cast<std::size_t>(check.table->count);
+  if (count == 0) {
+    out.add({1, 1}, Severity::error, "empty-index",
+            "the index lists no articles: velra shows an empty menu with nothing to open");
+  }
   if (total_lines > read_lines) {
     const std::size_t entries = (total_lines + lines_per_entry - 1) / lines_per_entry;
     out.add(line_start(read_lines + 1), Severity::error, "too-many-entries",

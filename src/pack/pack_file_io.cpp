@@ -23,26 +23,17 @@ std::optional<std::string> read_file_bytes(const fs::path& path, std::string& by
 
 namespace {
 
-std::optional<std::string> write_replacing(const fs::path& path, const std::string& bytes) {
+fs::path temporary_for(const fs::path& path) {
   fs::path temporary = path;
   temporary += ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-      return "cannot write " + path.string();
-    }
-  }
-  std::error_code failed;
-  fs::rename(temporary, path, failed);
-  if (failed) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    return "cannot write " + path.string() + ": " + failed.message();
-  }
+  return temporary;
+}
+
+std::optional<std::string> write_temporary(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(temporary_for(path), std::ios::binary | std::ios::trunc);
+  out << bytes;
+  out.close();
+  if (!out) return "cannot write " + path.string();
   return std::nullopt;
 }
 
@@ -52,8 +43,24 @@ std::optional<std::string> write_pack_files(const PackFiles& files, const fs::pa
   std::error_code failed;
   fs::create_directories(folder, failed);
   if (failed) return "cannot make " + folder.string() + ": " + failed.message();
-  if (auto error = write_replacing(folder / index_file_name, files.index)) return error;
-  return write_replacing(folder / data_file_name, files.data);
+  const fs::path index = folder / index_file_name;
+  const fs::path data = folder / data_file_name;
+  // Both files are written in full before either replaces the old one, so a full disk or a
+  // read-only file leaves the old pack whole rather than a new index over an old data file.
+  const auto discard = [&] {
+    std::error_code ignored;
+    fs::remove(temporary_for(index), ignored);
+    fs::remove(temporary_for(data), ignored);
+  };
+  std::optional<std::string> error = write_temporary(index, files.index);
+  if (!error) error = write_temporary(data, files.data);
+  if (!error) {
+    fs::rename(temporary_for(data), data, failed);
+    if (!failed) fs::rename(temporary_for(index), index, failed);
+    if (failed) error = "cannot write " + folder.string() + ": " + failed.message();
+  }
+  if (error) discard();
+  return error;
 }
 
 }  // namespace velra::pack

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <variant>
 
+#include "pack/exit_codes.h"
 #include "pack/pack_check.h"
 #include "pack/pack_file_io.h"
 #include "pack/pack_files.h"
@@ -12,11 +13,6 @@
 namespace velra::pack {
 namespace fs = std::filesystem;
 namespace {
-
-constexpr int exit_clean = 0;
-constexpr int exit_errors = 1;
-constexpr int exit_usage = 2;
-constexpr int exit_unreadable = 2;
 
 // Runs check on the pack just built and reports what it finds at the source folder's files,
 // where the writer mends them.
@@ -54,14 +50,14 @@ int check_built_pack(const fs::path& source_folder, const fs::path& pack_folder,
 int run_build(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   if (args.size() != 2) {
     err << "usage: velra-pack build SRC OUT\n";
-    return exit_usage;
+    return exit_cannot_run;
   }
   const fs::path source_folder = args[0];
   const fs::path pack_folder = args[1];
   std::error_code failed;
   if (!fs::is_directory(source_folder, failed)) {
     err << "velra-pack: " << source_folder.string() << ": no such folder\n";
-    return exit_unreadable;
+    return exit_cannot_run;
   }
   const SourceReadResult read = read_source_folder(source_folder);
   for (const auto& error : read.errors) err << format_source_error(error) << '\n';
@@ -86,7 +82,7 @@ int run_build(std::span<const std::string> args, std::ostream& out, std::ostream
 int run_unpack(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   if (args.size() != 2) {
     err << "usage: velra-pack unpack DIR SRC\n";
-    return exit_usage;
+    return exit_cannot_run;
   }
   const fs::path pack_folder = args[0];
   const fs::path source_folder = args[1];
@@ -95,7 +91,7 @@ int run_unpack(std::span<const std::string> args, std::ostream& out, std::ostrea
   for (const auto& [name, bytes] : {std::pair{index_file_name, &index}, {data_file_name, &data}}) {
     if (const auto error = read_file_bytes(pack_folder / name, *bytes)) {
       err << "velra-pack: " << *error << '\n';
-      return exit_unreadable;
+      return exit_cannot_run;
     }
   }
   const auto unpacked = unpack_pack_files(index, data);

@@ -74,9 +74,16 @@ std::vector<std::string> numbered_lines(int count) {
   return text;
 }
 
+// Twenty short lines, then `last` as line 21, which the bottom text row shows.
+std::vector<std::string> with_bottom_line(const std::string& last) {
+  std::vector<std::string> text = numbered_lines(20);
+  text.push_back(last);
+  return text;
+}
+
 // Line 1 fills 79 columns; line 21, a page further, blanks 3 columns short: only PgDn puts
 // one on the other's row.
-[[maybe_unused]] std::vector<std::string> page_below_long_line() {
+std::vector<std::string> page_below_long_line() {
   std::vector<std::string> text = numbered_lines(41);
   text[0] = std::string(79, 'p');
   text[20] = "|14" + std::string(60, 'c');
@@ -88,6 +95,7 @@ const std::string one_entry = entry("Ann", "A title", "a");
 std::vector<BadPack> bad_packs() {
   return {
       {"clean", one_entry, "free text\r\n" + block("a", {"|14Hello", "plain"}), {}},
+      {"index of no entries", "", block("a", {"x"}), {"ndx:1:1 empty-index"}},
       {"last entry short of lines",
        one_entry + lines({"Bob"}),
        block("a", {"x"}),
@@ -199,6 +207,18 @@ std::vector<BadPack> bad_packs() {
        one_entry,
        block("a", {std::string(80, 'w'), "|14" + std::string(80, 'w'), std::string(81, 'w')}),
        {"dat:4:81 wide-line"}},
+      {"line of 80 columns on the bottom row",
+       one_entry,
+       block("a", with_bottom_line(std::string(80, 'w'))),
+       {"dat:22:81 frame-overwrite"}},
+      {"coded line past column 80 only after Tab",
+       one_entry,
+       block("a", with_bottom_line("|14" + std::string(77, 'w'))),
+       {"dat:22:81 stale-text", "dat:22:81 frame-overwrite"}},
+      {"coded line a page below a long line",
+       one_entry,
+       block("a", page_below_long_line()),
+       {"dat:22:64 stale-text"}},
       {"coded line with text in its last columns",
        one_entry,
        block("a", {"|14" + std::string(76, 'x')}),

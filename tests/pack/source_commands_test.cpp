@@ -84,6 +84,21 @@ TEST(BuildCommand, SourceErrorsWriteNothing) {
   EXPECT_FALSE(std::filesystem::exists(scratch.file("out")));
 }
 
+TEST(BuildCommand, AFailedWriteLeavesTheOldPackWhole) {
+  testing::TempDir scratch;
+  scratch.write("order", "a\n");
+  scratch.write("a.txt", "title: t\nauthor: w\n\n|07one\n");
+  std::filesystem::create_directories(scratch.file("out/velra01.dat"));  // cannot be replaced
+  scratch.write("out/velra01.ndx", "old index");
+  const CommandResult run = build(scratch.path().string(), scratch.file("out"));
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
+  std::ifstream index(scratch.file("out/velra01.ndx"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(index), {}), "old index");
+  EXPECT_FALSE(std::filesystem::exists(scratch.file("out/velra01.ndx.new")));
+  EXPECT_FALSE(std::filesystem::exists(scratch.file("out/velra01.dat.new")));
+}
+
 TEST(UnpackCommand, RefusesAPackItCannotHoldAndWritesNothing) {
   testing::TempDir scratch;
   scratch.write("velra01.ndx", "a\r\nt\r\nk\r\n");

@@ -1,6 +1,7 @@
 // A tiny terminal for tests: understands what the encoder sends (CUP, SGR colours, scroll region
-// with SU/SD, UTF-8 text, autowrap off) and keeps a grid of cells, so encoder output is checked
-// by its effect on a screen rather than by its bytes.
+// with line insert and delete, UTF-8 text, autowrap off), drops a sequence cut short by a new ESC
+// as terminals do, and keeps a grid of cells and the DEC private modes, so output is checked by
+// its effect on a screen rather than by its bytes.
 #pragma once
 
 #include <map>
