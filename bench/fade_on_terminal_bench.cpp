@@ -1,7 +1,8 @@
 // The palette fade through the real terminal front end, on a pseudo-terminal of 80x25: the wall
 // time of a whole fade out and in against 64 retraces (64/70 s), the frames the terminal got and
 // the bytes it was sent, at each colour depth. One child process per depth runs the fade inside
-// run_with_terminal; this process reads the terminal's side and keeps the clock of every byte.
+// run_with_terminal; this process reads the terminal's side, answers its status queries and keeps
+// the clock of every byte.
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -102,7 +103,9 @@ bool run(const Depth& depth) {
   std::size_t bytes = 0;
   std::size_t frames = 0;
   constexpr std::string_view frame_start = "\x1b[?2026h";
+  constexpr std::string_view status_query = "\x1b[5n";
   std::size_t matched = 0;
+  std::size_t query_matched = 0;
   char buffer[65536];
   for (;;) {
     pollfd fd{master, POLLIN, 0};
@@ -114,6 +117,14 @@ bool run(const Depth& depth) {
       if (matched == frame_start.size()) {
         ++frames;
         matched = 0;
+      }
+      // Answered as a terminal does, once all before it is read.
+      query_matched = buffer[i] == status_query[query_matched] ? query_matched + 1
+                      : buffer[i] == '\x1b'                   ? 1
+                                                               : 0;
+      if (query_matched == status_query.size()) {
+        (void)::write(master, "\x1b[0n", 4);
+        query_matched = 0;
       }
     }
     bytes += static_cast<std::size_t>(n);

@@ -52,6 +52,16 @@ for page in F1:help F2:notes; do
   expect_clean_shell "Ctrl-C on the ${page#*:} page" "before-${page#*:}" '^\^C$'
 done
 
+# A terminating signal: the shell's screen as before, and no frame left on it.
+velra_after_marker before-sigterm
+velra_pid=$(pgrep -P "$(pane_flag pane_pid)" | head -1)
+[ -n "$velra_pid" ] || fail "no velra process under the shell"
+kill -TERM "$velra_pid"
+expect_terminal_restored "SIGTERM in the menu" 143
+all_lines | grep -qx before-sigterm || fail "SIGTERM: the line printed before velra has gone"
+[ "$(frame_glyphs)" = 0 ] || fail "SIGTERM: velra's frame is still on the shell's screen"
+ok "SIGTERM in the menu: the shell's screen as before"
+
 # A run-time error while viewing: the data file has gone when the article is opened.
 velra_after_marker before-error
 rm "$scratch/velra01.dat"

@@ -269,6 +269,22 @@ std::optional<KeyEvent> KeyDecoder::next() {
   return event;
 }
 
+std::optional<TerminalAnswer> KeyDecoder::next_answer() {
+  if (answers_.empty()) return std::nullopt;
+  const TerminalAnswer answer = answers_.front();
+  answers_.pop_front();
+  return answer;
+}
+
+bool KeyDecoder::take_csi_answer(std::string_view parameters, char final) {
+  // Device status report: "0" is all well; "3" (a fault) still means the query was read.
+  if (final == 'n' && (parameters == "0" || parameters == "3")) {
+    answers_.push_back(TerminalAnswer::status_ok);
+    return true;
+  }
+  return false;
+}
+
 void KeyDecoder::emit(KeyPress key, KeyEventKind kind) {
   events_.push_back({kind, key});
 }
@@ -364,8 +380,9 @@ std::size_t KeyDecoder::decode_escape(std::string_view bytes) {
     const auto final = static_cast<std::uint8_t>(bytes[i]);
     if (!is_final(final)) return i;  // garbage: drop the broken start, go on at this byte
     if (i == parameters_end) {
-      if (const auto key = csi_key(bytes.substr(2, parameters_end - 2), static_cast<char>(final))) {
-        emit(*key);
+      const std::string_view parameters = bytes.substr(2, parameters_end - 2);
+      if (!take_csi_answer(parameters, static_cast<char>(final))) {
+        if (const auto key = csi_key(parameters, static_cast<char>(final))) emit(*key);
       }
     }
     // A sequence with intermediates is never a key here: swallowed whole.

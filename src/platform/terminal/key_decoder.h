@@ -26,6 +26,11 @@ struct KeyEvent {
   bool operator==(const KeyEvent&) const = default;
 };
 
+// What the terminal says back to our own queries. These never become keys.
+enum class TerminalAnswer {
+  status_ok,  // device status report: CSI 0 n, sent once all output before the query is done
+};
+
 class KeyDecoder {
  public:
   // Longest escape sequence kept; anything longer is garbage and dropped.
@@ -37,6 +42,8 @@ class KeyDecoder {
   // Bytes are held that may still be the start of a sequence; call timeout() if no more come.
   bool waiting() const { return !held_.empty() || in_string_ || overlong_ != Overlong::none; }
   std::optional<KeyEvent> next();
+  // The terminal's answers, in the order they came, kept apart from the keys.
+  std::optional<TerminalAnswer> next_answer();
 
  private:
   // Decodes what is complete in held_; stops when only an unfinished start is left.
@@ -48,12 +55,15 @@ class KeyDecoder {
   std::size_t decode_utf8(std::string_view bytes);
   void decode_control_or_text(std::uint8_t byte);
   void emit(KeyPress key, KeyEventKind kind = KeyEventKind::key);
+  // A complete CSI sequence that is an answer to a query: taken as such, true; else false.
+  bool take_csi_answer(std::string_view parameters, char final);
 
   std::string held_;
   bool in_string_ = false;  // inside an OSC/DCS/APC reply, swallowed up to its end
   // The rest of a sequence cut off at max_sequence_bytes, swallowed to its final byte.
   enum class Overlong { none, csi_parameters, csi_intermediates, ss3 } overlong_ = Overlong::none;
   std::deque<KeyEvent> events_;
+  std::deque<TerminalAnswer> answers_;
 };
 
 }  // namespace velra::terminal

@@ -14,6 +14,7 @@
 #include "platform/console.h"
 #include "platform/key_codes.h"
 #include "platform/terminal/terminal_signals.h"
+#include "platform/terminal/wait_plan.h"
 #include "platform/vga_display.h"
 
 namespace velra {
@@ -23,8 +24,6 @@ namespace {
 constexpr std::uint64_t min_frame_interval_us = 14'000;
 // The wait after an ESC for the rest of a sequence (25-50 ms is the usual range).
 constexpr std::uint64_t escape_wait_us = 30'000;
-// Idle waits wake this often to keep blinking characters blinking.
-constexpr std::uint64_t idle_wake_us = 50'000;
 constexpr std::uint64_t min_beep_interval_us = 250'000;
 constexpr std::uint64_t ctrl_c_window_us = 1'000'000;
 
@@ -61,12 +60,52 @@ void FrontEnd::Impl::write_out(std::string_view bytes) {
   }
 }
 
+bool FrontEnd::Impl::kernel_queue_empty() const {
+  int queued = 0;
+  return ::ioctl(output_fd, TIOCOUTQ, &queued) != 0 || queued == 0;
+}
+
+void FrontEnd::Impl::flush_output() {
+  while (output_done < output.size()) {
+    const ssize_t n =
+        ::write(frame_fd, output.data() + output_done, output.size() - output_done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) return;
+      // The tty has gone (hangup): there is nobody to restore it for.
+      std::_Exit(129);
+    }
+    output_done += static_cast<std::size_t>(n);
+  }
+  output.clear();
+  output_done = 0;
+  pacer.written_out(now_us());
+}
+
+void FrontEnd::Impl::drop_output() {
+  // A frame cut short leaves its status query, always its last bytes, unsent.
+  if (output_done < output.size()) pacer.frame_dropped();
+  output.clear();
+  output_done = 0;
+  shown_valid = false;
+  note_answers_owed();
+}
+
+void FrontEnd::Impl::note_answers_owed() {
+  // A terminal that has not answered yet may never: nothing is waited for on the way out.
+  terminal::set_answers_owed(pacer.terminal_answers() ? pacer.answers_owed() : 0);
+}
+
 void FrontEnd::Impl::present(const VgaDisplay& display) {
   if (in_background) return;
   const std::uint64_t now = now_us();
+  // Until the terminal has taken in the last frame, newer screens only replace each other
+  // here: the one that goes is composed when it can go, so it is always the newest.
+  if (!pacer.ready(now, kernel_queue_empty())) return;
   const std::uint64_t retraces = now * Console::retrace_rate_hz / 1'000'000;
-  terminal::compose_screen(
-      display, {columns, rows, encoder.depth, terminal::blink_phase_shown(retraces)}, next);
+  shown_blink_phase = terminal::blink_phase_shown(retraces);
+  shown_blinks = terminal::shows_blinking(display);
+  terminal::compose_screen(display, {columns, rows, encoder.depth, shown_blink_phase}, next);
   std::string& bytes = frame.out;
   bytes.clear();
   if (!screen_entered) {
@@ -78,14 +117,25 @@ void FrontEnd::Impl::present(const VgaDisplay& display) {
     shown_valid = false;
   }
   terminal::encode_frame(shown_valid ? &shown : nullptr, next, encoder, pen, frame);
-  if (!bytes.empty()) write_out(bytes);
+  screen_stale = false;
+  presented = true;
+  if (bytes.empty()) return;
+  // The terminal answers the status query once it has dealt with the frame before it.
+  bytes += terminal::status_query;
+  output += bytes;
+  pacer.frame_queued();
+  note_answers_owed();
   shown = next;
   shown_valid = true;
   last_present_us = now;
-  presented = true;
+  flush_output();
 }
 
 void FrontEnd::Impl::suspend() {
+  // What the tty has not taken yet would land on the shell's screen, and so would the answers
+  // still to come.
+  drop_output();
+  settle_answers();
   terminal::suspend_process();
   // Continued. Only a foreground job may touch the tty; after bg it waits for fg.
   in_background = ::tcgetpgrp(input_fd) != ::getpgrp();
@@ -97,7 +147,8 @@ void FrontEnd::Impl::take_back() {
   if (screen_entered) write_out(enter);
   terminal::rearm_restore();
   read_size();
-  shown_valid = false;
+  drop_output();
+  screen_stale = true;
 }
 
 void FrontEnd::Impl::handle_wakes(const VgaDisplay& display) {
@@ -108,6 +159,7 @@ void FrontEnd::Impl::handle_wakes(const VgaDisplay& display) {
       case terminal::wake_resize:
         read_size();
         shown_valid = false;
+        screen_stale = true;
         break;
       case terminal::wake_stop:
         suspend();
@@ -123,6 +175,17 @@ void FrontEnd::Impl::handle_wakes(const VgaDisplay& display) {
     }
   }
   if (!shown_valid && presented) present(display);
+}
+
+void FrontEnd::Impl::take_answers() {
+  while (const auto answer = decoder.next_answer()) {
+    switch (*answer) {
+      case terminal::TerminalAnswer::status_ok:
+        pacer.answer_received();
+        note_answers_owed();
+        break;
+    }
+  }
 }
 
 void FrontEnd::Impl::take_events(const VgaDisplay& display) {
@@ -156,26 +219,42 @@ void FrontEnd::Impl::take_events(const VgaDisplay& display) {
 }
 
 void FrontEnd::Impl::pump(const VgaDisplay& display, std::uint64_t deadline_us, bool for_key) {
+  // The program may have changed the display since it last waited.
+  screen_stale = true;
   for (;;) {
-    const std::uint64_t now = now_us();
-    if (!presented || now - last_present_us >= min_frame_interval_us) present(display);
+    std::uint64_t now = now_us();
+    if (shown_blinks &&
+        terminal::blink_phase_shown(now * Console::retrace_rate_hz / 1'000'000) !=
+            shown_blink_phase) {
+      screen_stale = true;
+    }
+    if (screen_stale && (!presented || now - last_present_us >= min_frame_interval_us)) {
+      present(display);
+    }
     if (for_key ? (!keys.empty() || break_flag) : (now >= deadline_us || break_flag)) return;
 
-    std::uint64_t wait_us = for_key ? idle_wake_us : std::min(deadline_us - now, idle_wake_us);
-    if (now - last_present_us < min_frame_interval_us) {
-      wait_us = std::min(wait_us, last_present_us + min_frame_interval_us - now);
-    }
-    if (decoder.waiting()) {
-      wait_us = escape_deadline_us > now ? std::min(wait_us, escape_deadline_us - now) : 0;
-    }
-    std::array<pollfd, 2> fds = {{{input_fd, POLLIN, 0}, {wake_read_fd, POLLIN, 0}}};
-    const int timeout_ms = static_cast<int>((wait_us + 999) / 1000);
+    now = now_us();
+    terminal::WaitFacts facts;
+    facts.now_us = now;
+    if (!for_key) facts.program_deadline_us = deadline_us;
+    facts.frame_waiting = screen_stale && !in_background;
+    facts.frame_allowed_us = last_present_us + min_frame_interval_us;
+    facts.frame_in_flight = !pacer.ready(now, kernel_queue_empty());
+    facts.answer_deadline_us = pacer.answer_deadline_us();
+    facts.blinking = shown_blinks && !in_background;
+    if (decoder.waiting()) facts.escape_deadline_us = escape_deadline_us;
+    facts.in_background = in_background;
+    const int timeout_ms = terminal::poll_timeout_ms(terminal::wake_time_us(facts), now);
+
+    const bool writing = output_done < output.size() && !in_background;
+    std::array<pollfd, 3> fds = {{{wake_read_fd, POLLIN, 0},
+                                  {input_fd, POLLIN, 0},
+                                  {frame_fd, static_cast<short>(writing ? POLLOUT : 0), 0}}};
     // In the background the input belongs to the foreground job: only the wakes are watched,
     // so fg (SIGCONT) is seen and the tty taken back.
-    const int ready =
-        in_background ? ::poll(&fds[1], 1, timeout_ms) : ::poll(fds.data(), 2, timeout_ms);
+    const int ready = ::poll(fds.data(), in_background ? 1 : 3, timeout_ms);
     if (ready < 0 && errno != EINTR) std::_Exit(129);
-    if (fds[1].revents & POLLIN) handle_wakes(display);
+    if (fds[0].revents & POLLIN) handle_wakes(display);
     // The shell's fg sends no SIGCONT to a job that is already running, so being in front
     // again is only seen by asking.
     if (in_background && ::tcgetpgrp(input_fd) == ::getpgrp()) {
@@ -183,7 +262,9 @@ void FrontEnd::Impl::pump(const VgaDisplay& display, std::uint64_t deadline_us, 
       take_back();
       if (presented) present(display);
     }
-    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+    if (in_background) continue;
+    if (fds[2].revents & (POLLOUT | POLLERR | POLLHUP)) flush_output();
+    if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
       std::array<char, 4096> bytes{};
       const ssize_t n = ::read(input_fd, bytes.data(), bytes.size());
       if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) std::_Exit(129);
@@ -194,7 +275,26 @@ void FrontEnd::Impl::pump(const VgaDisplay& display, std::uint64_t deadline_us, 
     } else if (decoder.waiting() && now_us() >= escape_deadline_us) {
       decoder.timeout();
     }
+    take_answers();
     take_events(display);
+  }
+}
+
+void FrontEnd::Impl::settle_answers() {
+  if (in_background || !pacer.terminal_answers()) return;
+  const std::uint64_t deadline = now_us() + terminal::FramePacer::answer_wait_us;
+  while (pacer.answers_owed()) {
+    const std::uint64_t now = now_us();
+    if (now >= deadline) return;
+    pollfd in{input_fd, POLLIN, 0};
+    if (::poll(&in, 1, terminal::poll_timeout_ms(deadline, now)) <= 0) continue;
+    std::array<char, 4096> bytes{};
+    const ssize_t n = ::read(input_fd, bytes.data(), bytes.size());
+    if (n <= 0) return;
+    decoder.feed(std::string_view(bytes.data(), static_cast<std::size_t>(n)));
+    take_answers();
+    while (decoder.next()) {
+    }
   }
 }
 
@@ -210,11 +310,20 @@ void FrontEnd::Impl::take_input_now(const VgaDisplay& display) {
     escape_deadline_us = now_us() + escape_wait_us;
   }
   // An ESC still waiting for the rest of its sequence is settled at the next wait.
+  take_answers();
   take_events(display);
 }
 
 void FrontEnd::Impl::finish(int exit_code, const VgaDisplay& display, std::string_view message,
                             std::string_view typed) {
+  // The frame being written is finished first: cut off, it would garble what follows.
+  if (!in_background && output_done < output.size()) {
+    write_out(std::string_view(output).substr(output_done));
+  }
+  output.clear();
+  output_done = 0;
+  pacer.written_out(now_us());
+  settle_answers();
   // Only the exit show leaves its last screen above the prompt; every other way out gives the
   // shell its own screen back as it was, then says on a line of its own why velra stopped.
   const bool keep_last_screen = exit_code == 0;
@@ -277,7 +386,8 @@ void FrontEnd::beep() {
   if (impl_->beeped && now - impl_->last_beep_us < min_beep_interval_us) return;
   impl_->beeped = true;
   impl_->last_beep_us = now;
-  impl_->write_out("\a");
+  impl_->output += '\a';
+  impl_->flush_output();
 }
 
 TimeOfDay FrontEnd::time_of_day() {

@@ -14,6 +14,7 @@
 #include "platform/front_end.h"
 #include "platform/key_buffer.h"
 #include "platform/terminal/frame_encoder.h"
+#include "platform/terminal/frame_pacer.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/terminal_screen.h"
 #include "platform/terminal/terminal_strings.h"
@@ -23,6 +24,9 @@ namespace velra {
 struct FrontEnd::Impl {
   int input_fd = 0;
   int output_fd = 1;
+  // The same tty opened again without blocking: frames never hold the program up, and the
+  // shell's own descriptor is left blocking. output_fd where that open failed.
+  int frame_fd = 1;
   int wake_read_fd = -1;
   int wake_write_fd = -1;
   termios raw{};
@@ -52,23 +56,44 @@ struct FrontEnd::Impl {
   terminal::Pen pen;
   bool screen_entered = false;
   bool in_background = false;  // continued with bg: hands off the tty until fg
-  std::uint64_t last_present_us = 0;
+  std::uint64_t last_present_us = 0;  // when the last frame with any change went out
   bool presented = false;
+  // The display may differ from what went to the terminal; cleared once a frame carries it.
+  bool screen_stale = true;
+  bool shown_blinks = false;      // blinking characters in the last screen composed
+  bool shown_blink_phase = true;  // the phase that screen was composed in
+  terminal::FramePacer pacer;
+  std::string output;  // frame bytes not yet taken by the tty, from output_done on
+  std::size_t output_done = 0;
   std::uint64_t last_beep_us = 0;
   bool beeped = false;
 
   std::uint64_t now_us() const;
   void read_size();
+  // Sends the newest screen if the terminal is ready for it, else leaves it to a later call.
   void present(const VgaDisplay& display);
+  // Writes what the tty takes now without blocking.
+  void flush_output();
+  // Drops frame bytes not yet written: what the terminal shows becomes unknown.
+  void drop_output();
+  bool kernel_queue_empty() const;
+  // Tells the restore path how many status answers are still to come.
+  void note_answers_owed();
   // Waits for input, signals and frame times until the deadline (or a key when for_key).
   void pump(const VgaDisplay& display, std::uint64_t deadline_us, bool for_key);
   void handle_wakes(const VgaDisplay& display);
   void take_events(const VgaDisplay& display);
+  // The terminal's answers to our queries: the status report lets the next frame go.
+  void take_answers();
+  // Before the terminal goes back to the shell: reads the answers still owed, so that none
+  // arrives later and is typed at the shell's prompt. Typed keys read meanwhile are dropped.
+  void settle_answers();
   // Reads what has been typed without waiting and acts on it (poll_keys).
   void take_input_now(const VgaDisplay& display);
   void suspend();
   // Raw mode and the alternate screen again after a stop; the next frame repaints all.
   void take_back();
+  // Writes all, waiting as long as it takes: only for the fixed strings and the last screen.
   void write_out(std::string_view bytes);
   // Gives the terminal back and exits; `typed` is echoed to the terminal (the "^C" of a break),
   // `message` goes to the error output.

@@ -145,6 +145,16 @@ void compose_graphics(const VgaDisplay& display, const ComposeOptions& options,
 
 }  // namespace
 
+bool shows_blinking(const VgaDisplay& display) {
+  if (display.mode() == video_mode::graphics_320x200 || !display.blink_enabled()) return false;
+  for (int row = 0; row < VgaDisplay::visible_rows; ++row) {
+    for (int column = 0; column < VgaDisplay::columns; ++column) {
+      if ((display.cell(display.display_start() + row, column).attr & 0x80) != 0) return true;
+    }
+  }
+  return false;
+}
+
 TermCell seen_cell(std::uint8_t glyph, Rgb fg, Rgb bg) {
   if (glyph == 0x00 || glyph == 0xff) glyph = 0x20;
   if (glyph == upper_half_block && fg == bg) glyph = 0x20;

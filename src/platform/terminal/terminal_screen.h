@@ -96,6 +96,9 @@ constexpr bool blink_phase_shown(std::uint64_t retrace_count) {
 void compose_screen(const VgaDisplay& display, const ComposeOptions& options, TermScreen& screen);
 TermScreen compose_screen(const VgaDisplay& display, const ComposeOptions& options);
 
+// Whether any character shown blinks, so that the picture changes with time alone.
+bool shows_blinking(const VgaDisplay& display);
+
 // Gives every cell its seen form: blanks take their background as foreground, full blocks
 // their foreground as background, so that equal-looking cells compare equal.
 TermCell seen_cell(std::uint8_t glyph, Rgb fg, Rgb bg);

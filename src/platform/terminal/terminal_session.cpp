@@ -91,6 +91,8 @@ int run_with_terminal(void (*program)(FrontEnd&)) {
   impl.enter = terminal::enter_string(impl.features);
   impl.leave = terminal::leave_string(impl.features);
   impl.frame.reserve();
+  // Frame bytes wait here for the tty: room for a frame, a beep and a status query.
+  impl.output.reserve(impl.frame.out.capacity() + 16);
 
   // Every way out from here on puts the terminal back.
   terminal::install_signal_handlers(impl.input_fd, impl.output_fd, saved, impl.leave,
@@ -98,6 +100,12 @@ int run_with_terminal(void (*program)(FrontEnd&)) {
   impl.raw = raw_mode_of(saved);
   ::tcsetattr(impl.input_fd, TCSAFLUSH, &impl.raw);
   impl.read_size();
+  // A descriptor of our own for the frames, so that non-blocking writes never reach the
+  // shell's descriptor, which it shares.
+  const char* tty_name = ::ttyname(impl.output_fd);
+  const int frame_fd =
+      tty_name == nullptr ? -1 : ::open(tty_name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  impl.frame_fd = frame_fd >= 0 ? frame_fd : impl.output_fd;
 
   FrontEnd front_end(impl);
   try {

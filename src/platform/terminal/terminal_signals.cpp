@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <array>
@@ -25,6 +26,7 @@ struct RestoreRecord {
   std::size_t leave_length = 0;
   int wake_fd = -1;
   volatile std::sig_atomic_t screen_entered = 0;
+  volatile std::sig_atomic_t answers_owed = 0;
   std::atomic<bool> restored{false};
 };
 RestoreRecord record;
@@ -59,6 +61,45 @@ void write_all_signal_safe(int fd, const char* data, std::size_t length) {
     }
     data += n;
     length -= static_cast<std::size_t>(n);
+  }
+}
+
+// The longest a way out waits for the terminal's owed answers: a slow link's last frame.
+constexpr long answer_wait_ms = 500;
+
+long monotonic_ms() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000 + now.tv_nsec / 1'000'000;
+}
+
+// Reads and drops the tty's input until the owed status answers (CSI digit n) have come.
+// Signal-safe: poll, read and clock_gettime only. Typed keys read meanwhile go too: the program
+// is ending, and the shell must not get the answers mixed into them.
+void swallow_answers() {
+  const long deadline = monotonic_ms() + answer_wait_ms;
+  int matched = 0;  // of ESC [ digit n
+  while (record.answers_owed > 0) {
+    const long left = deadline - monotonic_ms();
+    if (left <= 0) return;
+    pollfd in{record.tty_fd, POLLIN, 0};
+    if (::poll(&in, 1, static_cast<int>(left)) <= 0) continue;
+    std::array<char, 256> bytes{};
+    const ssize_t n = ::read(record.tty_fd, bytes.data(), bytes.size());
+    if (n <= 0) return;
+    for (ssize_t i = 0; i < n; ++i) {
+      const char c = bytes[static_cast<std::size_t>(i)];
+      if (c == '\x1b') {
+        matched = 1;
+      } else if (matched == 1) {
+        matched = c == '[' ? 2 : 0;
+      } else if (matched == 2) {
+        matched = c >= '0' && c <= '9' ? 3 : 0;
+      } else if (matched == 3) {
+        if (c == 'n') record.answers_owed = record.answers_owed - 1;
+        matched = 0;
+      }
+    }
   }
 }
 
@@ -130,10 +171,15 @@ void set_screen_entered(bool entered) {
   record.screen_entered = entered ? 1 : 0;
 }
 
+void set_answers_owed(std::uint64_t count) noexcept {
+  record.answers_owed = static_cast<std::sig_atomic_t>(count > 64 ? 64 : count);
+}
+
 void restore_terminal() noexcept {
   if (record.tty_fd < 0 || record.restored.exchange(true)) return;
   if (record.screen_entered != 0) {
     write_all_signal_safe(record.output_fd, record.leave.data(), record.leave_length);
+    swallow_answers();
   }
   make_blocking(record.output_fd);
   make_blocking(record.tty_fd);

@@ -5,6 +5,7 @@
 
 #include <termios.h>
 
+#include <cstdint>
 #include <string_view>
 
 namespace velra::terminal {
@@ -20,6 +21,9 @@ void install_signal_handlers(int tty_fd, int output_fd, const termios& saved,
                              std::string_view leave, int wake_fd);
 // Whether the leave string must be sent: only once the alternate screen is in use.
 void set_screen_entered(bool entered);
+// How many status queries the terminal has still to answer. Restoring reads those answers
+// first (for a short time at most), so that none reaches the shell as typed text.
+void set_answers_owed(std::uint64_t count) noexcept;
 // Puts the terminal back: leave string if needed, then the saved modes. Idempotent and
 // async-signal-safe; rearm_restore() makes it work again after a resume.
 void restore_terminal() noexcept;

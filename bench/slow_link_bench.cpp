@@ -1,0 +1,170 @@
+// The real velra on the shipped pack, on a pseudo-terminal whose reader drains it at 10 KB/s,
+// 50 KB/s and as fast as it can, one after another in this one run. For each rate: the wall
+// time of the fade out when Enter opens an article, of Enter until the article is at rest, of
+// Esc back until the menu is at rest, and of the exit show, each as a ratio against the
+// unthrottled run; the time from a key in the menu to its frame; whether each final screen is
+// the unthrottled run's cell for cell. Also a terminal that never answers the status query.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/slow_terminal.h"
+
+namespace {
+
+using velra::testing::SlowTerminal;
+
+constexpr std::int64_t second_us = 1'000'000;
+constexpr std::int64_t rest_us = 600'000;  // no byte for this long: the screen is at rest
+
+bool in_menu(const SlowTerminal& t) {
+  return t.screen_shows("articles") && t.screen_shows("read well");
+}
+bool in_viewer(const SlowTerminal& t) {
+  return t.row_text(0).starts_with("══════════");
+}
+
+struct Run {
+  const char* name = "";
+  SlowTerminal::Options options;
+  bool ok = true;
+  double start_ms = 0, fade_ms = 0, enter_ms = 0, esc_ms = 0, exit_ms = 0;
+  double key_first_ms = 0, key_whole_ms = 0;  // the slowest of the keys tried
+  std::size_t bytes = 0, frames = 0;
+  std::unique_ptr<SlowTerminal> terminal;
+  std::vector<std::vector<velra::terminal::testing::ModelCell>> screens;  // viewer, menu, exit
+};
+
+std::vector<velra::terminal::testing::ModelCell> grab(const SlowTerminal& t, int first_row) {
+  std::vector<velra::terminal::testing::ModelCell> cells;
+  for (int row = first_row; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column) cells.push_back(t.screen().at(row, column));
+  }
+  return cells;
+}
+
+bool same(const std::vector<velra::terminal::testing::ModelCell>& a,
+          const std::vector<velra::terminal::testing::ModelCell>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (!SlowTerminal::looks_same(a[i], b[i])) return false;
+  }
+  return true;
+}
+
+double ms(std::int64_t us) {
+  return static_cast<double>(us) / 1000.0;
+}
+
+void run(Run& r) {
+  r.terminal = std::make_unique<SlowTerminal>(VELRA_BINARY, VELRA_PACK, r.options);
+  SlowTerminal& t = *r.terminal;
+  const auto fail = [&](const char* what) {
+    std::fprintf(stderr, "%s: %s after %zu frames, %zu bytes; the screen shows:\n", r.name, what, t.frames(), t.bytes());
+    for (int row = 0; row < 25; ++row) std::fprintf(stderr, "|%s|\n", t.row_text(row).c_str());
+    r.ok = false;
+  };
+  if (!t.run_until([&] { return in_menu(t); }, 30 * second_us) ||
+      !t.run_until_quiet(rest_us, 30 * second_us)) {
+    return fail("the menu never came to rest");
+  }
+  r.start_ms = ms(t.last_byte_us());
+
+  // Down and Up in the menu, at rest: the key's frame.
+  for (int i = 0; i < 3; ++i) {
+    for (const char* key : {"\x1b[B", "\x1b[A"}) {
+      const std::int64_t sent = t.send(key);
+      t.run_until_quiet(rest_us, 10 * second_us);
+      const auto first = t.first_frame_after(sent, false);
+      const auto whole = t.first_frame_after(sent, true);
+      if (!first || !whole) return fail("a key in the menu drew nothing");
+      r.key_first_ms = std::max(r.key_first_ms, ms(first->time_us - sent));
+      r.key_whole_ms = std::max(r.key_whole_ms, ms(whole->time_us - sent));
+    }
+  }
+
+  std::int64_t sent = t.send("\x1b[B\r");  // the second article
+  // The fade is over on the terminal once the menu gives way to the next screen.
+  if (!t.run_until([&] { return !in_menu(t); }, 20 * second_us)) {
+    return fail("the fade out never ended");
+  }
+  r.fade_ms = ms(t.last_byte_us() - sent);
+  std::optional<std::int64_t> settled;
+  if (!t.run_until([&] { return in_viewer(t); }, 20 * second_us) ||
+      !(settled = t.run_until_settled(rest_us, 20 * second_us))) {
+    return fail("the article never came to rest");
+  }
+  r.enter_ms = ms(*settled - sent);
+  r.screens.push_back(grab(t, 0));
+
+  sent = t.send("\x1b");
+  if (!t.run_until([&] { return in_menu(t); }, 20 * second_us) ||
+      !(settled = t.run_until_settled(rest_us, 20 * second_us))) {
+    return fail("the menu never came back");
+  }
+  r.esc_ms = ms(*settled - sent);
+  r.screens.push_back(grab(t, 0));
+
+  sent = t.send("\x1b");
+  const auto status = t.run_until_exit(120 * second_us);
+  if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
+    return fail("the exit show did not end with status 0");
+  }
+  r.exit_ms = ms(t.last_byte_us() - sent);
+  // The exit picture is one of two, chosen by the clock: only the credits below it compare.
+  r.screens.push_back(grab(t, 17));
+  r.bytes = t.bytes();
+  r.frames = t.frames();
+}
+
+}  // namespace
+
+int main() {
+  std::vector<Run> runs(4);
+  const std::pair<const char*, SlowTerminal::Options> links[] = {
+      {"unthrottled", {0, true}},
+      {"50 KB/s", {50'000, true}},
+      {"10 KB/s", {10'000, true}},
+      {"10 KB/s, no answers", {10'000, false}}};
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    runs[i].name = links[i].first;
+    runs[i].options = links[i].second;
+  }
+  bool ok = true;
+  for (Run& r : runs) {
+    run(r);
+    ok = ok && r.ok;
+  }
+  if (!ok) return 1;
+  const Run& base = runs.front();
+  std::printf(
+      "velra on an 80x25 pseudo-terminal at 24-bit colour; times in ms, (ratio to unthrottled); "
+      "goal at 10 KB/s: every ratio under 1.5, a key's frame within 250 ms\n");
+  std::printf("%-20s %15s %15s %15s %15s %15s %9s %9s %8s %6s %s\n", "link", "fade out",
+              "enter", "esc back", "enter+esc", "exit show", "key 1st", "key all", "bytes",
+              "frames", "same screens");
+  for (const Run& r : runs) {
+    const auto cell = [](double value, double against) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%7.0f (%4.2f)", value, value / against);
+      return std::string(text);
+    };
+    std::string screens;
+    const char* names[] = {"viewer", "menu", "credits"};
+    for (std::size_t i = 0; i < r.screens.size() && i < base.screens.size(); ++i) {
+      if (!same(r.screens[i], base.screens[i])) screens += std::string(" ") + names[i];
+    }
+    screens = screens.empty() ? "yes" : "NO:" + screens;
+    std::printf("%-20s %15s %15s %15s %15s %15s %9.1f %9.1f %8zu %6zu %s\n", r.name,
+                cell(r.fade_ms, base.fade_ms).c_str(), cell(r.enter_ms, base.enter_ms).c_str(),
+                cell(r.esc_ms, base.esc_ms).c_str(),
+                cell(r.enter_ms + r.esc_ms, base.enter_ms + base.esc_ms).c_str(),
+                cell(r.exit_ms, base.exit_ms).c_str(),
+                r.key_first_ms, r.key_whole_ms, r.bytes, r.frames, screens.c_str());
+  }
+  return 0;
+}

@@ -1,0 +1,340 @@
+// A terminal at the far end of a slow link: runs a program on a pseudo-terminal and reads its
+// side at a fixed rate, as an ssh session over a slow line drains it, into a model screen.
+// Like every xterm-like terminal it answers a status query (CSI 5 n) once it has read all
+// before it, unless told to be one that never answers. Every byte's arrival time is kept.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/terminal/terminal_model.h"
+
+namespace velra::testing {
+
+class SlowTerminal {
+ public:
+  struct Options {
+    double bytes_per_second = 0;  // 0: read as fast as the program writes
+    bool answers_status = true;
+    int columns = 80;
+    int rows = 25;
+  };
+
+  // What the reader had taken in by a given time.
+  struct Arrival {
+    std::int64_t time_us = 0;
+    std::size_t bytes = 0;        // all bytes so far
+    std::size_t frames_begun = 0;  // synchronized-output frames begun so far
+    std::size_t frames_ended = 0;
+  };
+
+  SlowTerminal(const std::string& program, const std::string& directory, Options options)
+      : options_(options), screen_(options.columns, options.rows) {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(options.columns);
+    size.ws_row = static_cast<unsigned short>(options.rows);
+    int slave = -1;
+    if (::openpty(&master_, &slave, nullptr, nullptr, &size) != 0) return;
+    child_ = ::fork();
+    if (child_ == 0) {
+      ::close(master_);
+      ::setsid();
+      ::ioctl(slave, TIOCSCTTY, 0);
+      for (int fd = 0; fd <= 2; ++fd) ::dup2(slave, fd);
+      if (slave > 2) ::close(slave);
+      if (::chdir(directory.c_str()) != 0) ::_exit(126);
+      ::setenv("TERM", "xterm-256color", 1);
+      ::setenv("COLORTERM", "truecolor", 1);
+      ::setenv("LANG", "C.UTF-8", 1);
+      ::unsetenv("TMUX");
+      ::unsetenv("STY");
+      ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(slave);
+    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+    start_us_ = clock_us();
+    refilled_us_ = start_us_;
+  }
+
+  ~SlowTerminal() {
+    if (child_ > 0 && !exited_) {
+      ::kill(child_, SIGKILL);
+      ::waitpid(child_, nullptr, 0);
+    }
+    if (master_ >= 0) ::close(master_);
+  }
+  SlowTerminal(const SlowTerminal&) = delete;
+  SlowTerminal& operator=(const SlowTerminal&) = delete;
+
+  bool started() const { return child_ > 0; }
+  // Microseconds since the program started.
+  std::int64_t now_us() const { return clock_us() - start_us_; }
+
+  // Types bytes at the keyboard; returns when they were sent.
+  std::int64_t send(std::string_view bytes) {
+    (void)::write(master_, bytes.data(), bytes.size());
+    seen_screens_.clear();
+    last_new_screen_us_ = now_us();
+    return last_new_screen_us_;
+  }
+
+  // Reads until `done` holds after a whole frame (or the program's end), or the time is up.
+  bool run_until(const std::function<bool()>& done, std::int64_t timeout_us) {
+    if (done()) return true;
+    const std::int64_t until = now_us() + timeout_us;
+    while (now_us() < until) {
+      const std::size_t frames = arrivals_.empty() ? 0 : arrivals_.back().frames_ended;
+      if (!read_some(until)) return done();
+      const std::size_t ended = arrivals_.empty() ? 0 : arrivals_.back().frames_ended;
+      if (ended != frames && done()) return true;
+    }
+    return false;
+  }
+
+  // Reads until nothing has come for quiet_us; false if the time ran out first.
+  bool run_until_quiet(std::int64_t quiet_us, std::int64_t timeout_us) {
+    const std::int64_t until = now_us() + timeout_us;
+    std::int64_t last = now_us();
+    std::size_t bytes = total_bytes_;
+    while (now_us() < until) {
+      if (!read_some(std::min(until, last + quiet_us))) return true;
+      if (total_bytes_ != bytes) {
+        bytes = total_bytes_;
+        last = now_us();
+      } else if (now_us() - last >= quiet_us) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Reads until no screen unlike every one since the last key has come for settle_us: blinking
+  // goes back and forth between screens already seen. Returns when the last new one came, or
+  // none if the time ran out first.
+  std::optional<std::int64_t> run_until_settled(std::int64_t settle_us, std::int64_t timeout_us) {
+    const std::int64_t until = now_us() + timeout_us;
+    while (now_us() < until) {
+      if (!read_some(std::min(until, last_new_screen_us_ + settle_us))) break;
+      if (now_us() - last_new_screen_us_ >= settle_us) return last_new_screen_us_;
+    }
+    if (exited_) return last_new_screen_us_;
+    return std::nullopt;
+  }
+
+  // Reads to the program's end; its wait status, or none if the time ran out.
+  std::optional<int> run_until_exit(std::int64_t timeout_us) {
+    const std::int64_t until = now_us() + timeout_us;
+    while (now_us() < until && read_some(until)) {
+    }
+    if (!exited_) return std::nullopt;
+    return status_;
+  }
+
+  const terminal::testing::TerminalModel& screen() const { return screen_; }
+  std::string row_text(int row) const {
+    std::string out;
+    for (int column = 0; column < options_.columns; ++column) {
+      append_utf8(out, screen_.at(row, column).ch);
+    }
+    return out;
+  }
+  bool screen_shows(std::string_view text) const {
+    for (int row = 0; row < options_.rows; ++row) {
+      if (row_text(row).find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+  // Cells as a person sees them: a blank's foreground and a full block's background do not
+  // show, and the encoder leaves them as they happen to be.
+  static bool looks_same(const terminal::testing::ModelCell& a,
+                         const terminal::testing::ModelCell& b) {
+    if (a.ch != b.ch) return false;
+    const bool fg_shows = a.ch != U' ' && a.ch != U'\u00a0';
+    const bool bg_shows = a.ch != U'\u2588';
+    return (!fg_shows || a.fg == b.fg) && (!bg_shows || a.bg == b.bg);
+  }
+  // The rows from first_row on, cell for cell as seen.
+  bool same_screen(const terminal::testing::TerminalModel& other, int first_row = 0) const {
+    for (int row = first_row; row < options_.rows; ++row) {
+      for (int column = 0; column < options_.columns; ++column) {
+        if (!looks_same(screen_.at(row, column), other.at(row, column))) return false;
+      }
+    }
+    return true;
+  }
+  std::int64_t last_byte_us() const { return arrivals_.empty() ? 0 : arrivals_.back().time_us; }
+  std::size_t bytes() const { return total_bytes_; }
+  std::size_t frames() const { return arrivals_.empty() ? 0 : arrivals_.back().frames_ended; }
+  std::size_t status_queries() const { return queries_; }
+  const std::vector<Arrival>& arrivals() const { return arrivals_; }
+  // The first arrival after a time at which a frame had begun or ended since then.
+  std::optional<Arrival> first_frame_after(std::int64_t time_us, bool whole) const {
+    const Arrival before = at(time_us);
+    for (const Arrival& a : arrivals_) {
+      if (a.time_us < time_us) continue;
+      if (whole ? a.frames_ended > before.frames_ended : a.frames_begun > before.frames_begun) {
+        return a;
+      }
+    }
+    return std::nullopt;
+  }
+
+ private:
+  static std::int64_t clock_us() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+
+  static void append_utf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xc0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3f));
+    } else {
+      out += static_cast<char>(0xe0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+      out += static_cast<char>(0x80 | (cp & 0x3f));
+    }
+  }
+
+  Arrival at(std::int64_t time_us) const {
+    Arrival last;
+    for (const Arrival& a : arrivals_) {
+      if (a.time_us > time_us) break;
+      last = a;
+    }
+    return last;
+  }
+
+  // Matches a fixed string across reads; true on the byte that completes it.
+  struct Matcher {
+    std::string_view text;
+    std::size_t matched = 0;
+    bool step(char c) {
+      matched = c == text[matched] ? matched + 1 : (c == text[0] ? 1 : 0);
+      if (matched < text.size()) return false;
+      matched = 0;
+      return true;
+    }
+  };
+
+  // One read within the rate, waiting for bytes until `until_us`. False once the program
+  // has ended and everything it wrote is read.
+  bool read_some(std::int64_t until_us) {
+    if (exited_) return false;
+    std::size_t allowed = sizeof buffer_;
+    const std::int64_t now = now_us();
+    if (options_.bytes_per_second > 0) {
+      // A bucket refilled at the rate, holding at most 20 ms worth: the link never bursts.
+      const double burst = options_.bytes_per_second * 0.02;
+      budget_ = std::min(burst, budget_ + static_cast<double>(now - (refilled_us_ - start_us_)) *
+                                              options_.bytes_per_second / 1e6);
+      refilled_us_ = clock_us();
+      if (budget_ < 1) {
+        const double wait_us = (1 - budget_) * 1e6 / options_.bytes_per_second;
+        ::usleep(static_cast<useconds_t>(std::max(wait_us, 1000.0)));
+        return true;
+      }
+      allowed = std::min(allowed, static_cast<std::size_t>(budget_));
+    }
+    pollfd fd{master_, POLLIN, 0};
+    const int timeout_ms = static_cast<int>(std::max<std::int64_t>(0, (until_us - now) / 1000));
+    if (::poll(&fd, 1, std::min(timeout_ms, 20)) <= 0) return true;
+    const ssize_t n = ::read(master_, buffer_, allowed);
+    if (n <= 0) {
+      if (n < 0 && errno == EAGAIN) return true;
+      finish();  // EIO once the program has gone and its side is closed
+      return false;
+    }
+    budget_ -= static_cast<double>(n);
+    take(std::string_view(buffer_, static_cast<std::size_t>(n)));
+    return true;
+  }
+
+  void take(std::string_view bytes) {
+    total_bytes_ += bytes.size();
+    Arrival arrival = arrivals_.empty() ? Arrival{} : arrivals_.back();
+    arrival.time_us = now_us();
+    arrival.bytes = total_bytes_;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      const char c = bytes[i];
+      pending_ += c;
+      if (frame_begin_.step(c)) ++arrival.frames_begun;
+      if (frame_end_.step(c)) {
+        ++arrival.frames_ended;
+        screen_.feed(pending_);
+        pending_.clear();
+        note_screen();
+      }
+      if (query_.step(c)) {
+        ++queries_;
+        if (options_.answers_status) (void)::write(master_, "\x1b[0n", 4);
+      }
+    }
+    arrivals_.push_back(arrival);
+  }
+
+  void note_screen() {
+    std::string key;
+    for (int row = 0; row < options_.rows; ++row) {
+      for (int column = 0; column < options_.columns; ++column) {
+        const auto& cell = screen_.at(row, column);
+        append_utf8(key, cell.ch);
+        key += {static_cast<char>(cell.fg.r8), static_cast<char>(cell.fg.g8),
+                static_cast<char>(cell.fg.b8), static_cast<char>(cell.bg.r8),
+                static_cast<char>(cell.bg.g8), static_cast<char>(cell.bg.b8)};
+      }
+    }
+    if (seen_screens_.insert(std::move(key)).second) last_new_screen_us_ = now_us();
+  }
+
+  void finish() {
+    screen_.feed(pending_);
+    pending_.clear();
+    note_screen();
+    int status = 0;
+    ::waitpid(child_, &status, 0);
+    status_ = status;
+    exited_ = true;
+  }
+
+  Options options_;
+  terminal::testing::TerminalModel screen_;
+  int master_ = -1;
+  pid_t child_ = -1;
+  bool exited_ = false;
+  int status_ = 0;
+  std::int64_t start_us_ = 0;
+  std::int64_t refilled_us_ = 0;
+  double budget_ = 0;
+  char buffer_[65536];
+  std::string pending_;  // bytes since the last frame's end, fed to the model whole
+  Matcher frame_begin_{"\x1b[?2026h"};
+  Matcher frame_end_{"\x1b[?2026l"};
+  Matcher query_{"\x1b[5n"};
+  std::size_t queries_ = 0;
+  std::size_t total_bytes_ = 0;
+  std::vector<Arrival> arrivals_;
+  std::set<std::string> seen_screens_;  // since the last key
+  std::int64_t last_new_screen_us_ = 0;
+};
+
+}  // namespace velra::testing
