@@ -13,17 +13,15 @@
 namespace {
 
 // The page's part (index.html) defines Module.velraShow and Module.velraEnded.
-EM_JS(void, canvas_put_image, (const std::uint8_t* rgba, int width, int height), {
-  Module.velraShow(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
-});
+EM_JS(void, canvas_put_image, (const std::uint8_t* rgba, int width, int height),
+      { Module.velraShow(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
 
-EM_JS(void, page_program_ended, (int exit_code, const char* message), {
-  Module.velraEnded(exit_code, UTF8ToString(message));
-});
+EM_JS(void, page_program_ended, (int exit_code, const char* message),
+      { Module.velraEnded(exit_code, UTF8ToString(message)); });
 
 // Resolves at the timeout, or at once when a key wakes it (Module.velraWake).
 EM_ASYNC_JS(void, page_sleep, (double ms), {
-  await new Promise(resolve => {
+  await new Promise(resolve = > {
     Module.velraWake = resolve;
     if (ms >= 0) setTimeout(resolve, ms);
   });
@@ -55,8 +53,7 @@ std::uint64_t retrace_count(std::uint64_t now_us) {
 // Called by the page's keydown handler, between the program's waits.
 extern "C" EMSCRIPTEN_KEEPALIVE int velra_key(int key_code, int typed, int modifiers) {
   if (running == nullptr) return 0;
-  return running->take_key(key_code, static_cast<char32_t>(typed),
-                           static_cast<unsigned>(modifiers))
+  return running->take_key(key_code, static_cast<char32_t>(typed), static_cast<unsigned>(modifiers))
              ? 1
              : 0;
 }

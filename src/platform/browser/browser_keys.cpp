@@ -56,8 +56,8 @@ std::optional<BrowserKey> key_of_key_down(int key_code, char32_t typed, unsigned
   const bool ctrl = (modifiers & modifier::ctrl) != 0;
   const bool alt = (modifiers & modifier::alt) != 0;
   const bool shift = (modifiers & modifier::shift) != 0;
-  if (ctrl && (key_code == dom_key::c || key_code == dom_key::pause ||
-               key_code == dom_key::cancel)) {
+  if (ctrl &&
+      (key_code == dom_key::c || key_code == dom_key::pause || key_code == dom_key::cancel)) {
     return BrowserKey{true, {}};
   }
   // Ctrl with Alt is AltGr on many layouts: that types a character, not a control code.

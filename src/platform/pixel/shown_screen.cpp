@@ -62,4 +62,3 @@ void write_teletype_at_cursor(ShownScreen& screen, const VgaDisplay& display,
 }
 
 }  // namespace velra::pixel
-
