@@ -20,13 +20,15 @@ EM_JS(void, page_program_ended, (int exit_code, const char* message),
       { Module.velraEnded(exit_code, UTF8ToString(message)); });
 
 // Resolves at the timeout, or at once when a key wakes it (Module.velraWake).
+// clang-format off: the body is JavaScript.
 EM_ASYNC_JS(void, page_sleep, (double ms), {
-  await new Promise(resolve = > {
+  await new Promise(function(resolve) {
     Module.velraWake = resolve;
     if (ms >= 0) setTimeout(resolve, ms);
   });
   Module.velraWake = null;
 });
+// clang-format on
 
 EM_JS(void, page_wake, (), {
   if (Module.velraWake) Module.velraWake();
