@@ -5,6 +5,7 @@
 // unthrottled run; the time from a key in the menu to its frame; whether each final screen is
 // the unthrottled run's cell for cell. Also a terminal that never answers the status query.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -121,6 +122,69 @@ void run(Run& r) {
   r.frames = t.frames();
 }
 
+// The article as `less -R` gets it: the pack's pipe colours as 24-bit SGRs.
+std::string article_for_less() {
+  static constexpr unsigned char vga[16][3] = {
+      {0, 0, 0},       {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
+      {170, 0, 0},     {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
+      {85, 85, 85},    {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
+      {255, 85, 85},   {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
+  std::FILE* in = std::fopen(VELRA_PACK "/source/keys.txt", "rb");
+  if (in == nullptr) return {};
+  std::string text;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) text.append(buffer, n);
+  std::fclose(in);
+  text = text.substr(text.find("\n\n") + 2);  // past the title and author header
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '|' && i + 2 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1])) &&
+        std::isdigit(static_cast<unsigned char>(text[i + 2]))) {
+      const int code = (text[i + 1] - '0') * 10 + (text[i + 2] - '0');
+      const auto& rgb = vga[(code < 16 ? code : code - 16) & 15];
+      out += "\x1b[" + std::string(code < 16 ? "38" : "48") + ";2;" + std::to_string(rgb[0]) + ";" +
+             std::to_string(rgb[1]) + ";" + std::to_string(rgb[2]) + "m";
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// The bytes one Down costs once the screen is at rest.
+std::size_t one_line_scroll_bytes(SlowTerminal& t) {
+  t.run_until_settled(rest_us, 20 * second_us);
+  const std::size_t before = t.bytes();
+  t.send("\x1b[B");
+  t.run_until_settled(rest_us, 20 * second_us);
+  return t.bytes() - before;
+}
+
+void compare_one_line_scroll() {
+  SlowTerminal velra(VELRA_BINARY, VELRA_PACK, {});
+  velra.run_until([&] { return in_menu(velra); }, 30 * second_us);
+  velra.run_until_settled(rest_us, 30 * second_us);
+  velra.send("\x1b[B\r");
+  velra.run_until([&] { return in_viewer(velra); }, 30 * second_us);
+  const std::size_t velra_bytes = one_line_scroll_bytes(velra);
+
+  const std::string path = "/tmp/velra-slow-link-keys." + std::to_string(::getpid()) + ".txt";
+  if (std::FILE* out = std::fopen(path.c_str(), "wb")) {
+    const std::string text = article_for_less();
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fclose(out);
+  }
+  SlowTerminal less("/usr/bin/less", "/tmp", {}, {"-R", path});
+  less.run_until_quiet(rest_us, 10 * second_us);
+  const std::size_t less_bytes = one_line_scroll_bytes(less);
+  std::remove(path.c_str());
+  std::printf(
+      "one-line scroll in the article at 24-bit colour: velra %zu bytes, less -R %zu bytes "
+      "(%.2f times; goal at most 2)\n",
+      velra_bytes, less_bytes, static_cast<double>(velra_bytes) / static_cast<double>(less_bytes));
+}
+
 }  // namespace
 
 int main() {
@@ -166,5 +230,6 @@ int main() {
                 cell(r.exit_ms, base.exit_ms).c_str(),
                 r.key_first_ms, r.key_whole_ms, r.bytes, r.frames, screens.c_str());
   }
+  compare_one_line_scroll();
   return 0;
 }
