@@ -152,13 +152,17 @@ std::string article_for_less() {
   return out;
 }
 
-// The bytes one Down costs once the screen is at rest.
-std::size_t one_line_scroll_bytes(SlowTerminal& t) {
+// The bytes each Down costs once the screen is at rest, one count per step.
+std::vector<std::size_t> one_line_scroll_bytes(SlowTerminal& t, int steps, const char* down) {
+  std::vector<std::size_t> counts;
   t.run_until_settled(rest_us, 20 * second_us);
-  const std::size_t before = t.bytes();
-  t.send("\x1b[B");
-  t.run_until_settled(rest_us, 20 * second_us);
-  return t.bytes() - before;
+  for (int i = 0; i < steps; ++i) {
+    const std::size_t before = t.bytes();
+    t.send(down);
+    t.run_until_settled(rest_us, 20 * second_us);
+    counts.push_back(t.bytes() - before);
+  }
+  return counts;
 }
 
 void compare_one_line_scroll() {
@@ -167,7 +171,11 @@ void compare_one_line_scroll() {
   velra.run_until_settled(rest_us, 30 * second_us);
   velra.send("\x1b[B\r");
   velra.run_until([&] { return in_viewer(velra); }, 30 * second_us);
-  const std::size_t velra_bytes = one_line_scroll_bytes(velra);
+  // The viewer shows 21 of the article's lines, less 24: the steps that bring in the same
+  // lines (25 on) are compared.
+  constexpr int steps = 8;
+  std::vector<std::size_t> velra_bytes = one_line_scroll_bytes(velra, 3 + steps, "\x1b[B");
+  velra_bytes.erase(velra_bytes.begin(), velra_bytes.begin() + 3);
 
   const std::string path = "/tmp/velra-slow-link-keys." + std::to_string(::getpid()) + ".txt";
   if (std::FILE* out = std::fopen(path.c_str(), "wb")) {
@@ -177,17 +185,33 @@ void compare_one_line_scroll() {
   }
   SlowTerminal less("/usr/bin/less", "/tmp", {}, {"-R", path});
   less.run_until_quiet(rest_us, 10 * second_us);
-  const std::size_t less_bytes = one_line_scroll_bytes(less);
+  const std::vector<std::size_t> less_bytes = one_line_scroll_bytes(less, steps, "j");  // less puts the keypad in application mode
   std::remove(path.c_str());
-  std::printf(
-      "one-line scroll in the article at 24-bit colour: velra %zu bytes, less -R %zu bytes "
-      "(%.2f times; goal at most 2)\n",
-      velra_bytes, less_bytes, static_cast<double>(velra_bytes) / static_cast<double>(less_bytes));
+  std::printf("one-line scrolls in the article at 24-bit colour, lines 25 to %d coming in:\n",
+              24 + steps);
+  std::size_t velra_total = 0;
+  std::size_t less_total = 0;
+  for (int i = 0; i < steps; ++i) {
+    const auto step = static_cast<std::size_t>(i);
+    std::printf("  line %d: velra %3zu bytes, less -R %3zu bytes (%.2f times)\n", 25 + i,
+                velra_bytes[step], less_bytes[step],
+                static_cast<double>(velra_bytes[step]) / static_cast<double>(less_bytes[step]));
+    velra_total += velra_bytes[step];
+    less_total += less_bytes[step];
+  }
+  std::printf("  all: velra %zu bytes, less -R %zu bytes (%.2f times; goal at most 2)\n",
+              velra_total, less_total,
+              static_cast<double>(velra_total) / static_cast<double>(less_total));
 }
 
 }  // namespace
 
-int main() {
+// With "scroll", only the one-line scroll is compared.
+int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "scroll") {
+    compare_one_line_scroll();
+    return 0;
+  }
   std::vector<Run> runs(4);
   const std::pair<const char*, SlowTerminal::Options> links[] = {
       {"unthrottled", {0, true}},
