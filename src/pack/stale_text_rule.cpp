@@ -37,6 +37,7 @@ enum DrawMode : unsigned { pipe_mode = 1, auto_mode = 2 };
 struct LineFinding {
   std::bitset<columns> stale;
   unsigned occasions = 0;
+  std::set<int> sources;  // the other article lines whose text stays on the row
   std::array<std::bitset<columns>, frame_rows_reached> frame;  // rows 22 and 23
   unsigned frame_modes = 0;
 };
@@ -113,6 +114,7 @@ class StaleTextViewer {
   std::map<int, LineFinding> run(const std::string& key, std::size_t& draws) {
     findings_.clear();
     line_on_row_.fill(0);
+    for (auto& row : writer_) row.fill(0);
     for (auto& row : stale_on_row_) row.reset();
     state_ = open_article(context_, key);
     copy_out(program_.display, opened_);
@@ -172,14 +174,21 @@ class StaleTextViewer {
       const auto r = static_cast<std::size_t>(row);
       const int line = state_.top + row + 1;
       std::bitset<columns> stale;
+      std::set<int> sources;
       for (int column = 0; column < columns; ++column) {
         const std::size_t i = static_cast<std::size_t>(row * columns + column);
-        if (looks_different(display.cell(i), fresh_[i]))
+        int& writer = writer_[r][static_cast<std::size_t>(column)];
+        if (looks_different(display.cell(i), fresh_[i])) {
           stale.set(static_cast<std::size_t>(column));
+          if (writer != 0 && writer != line) sources.insert(writer);
+        } else {
+          writer = line;
+        }
       }
       if (stale.any()) {
         LineFinding& finding = findings_[line];
         finding.stale |= stale;
+        finding.sources.insert(sources.begin(), sources.end());
         // Cells the same line already left stale on this row came from an earlier occasion.
         const bool carried = line == line_on_row_[r] && (stale & ~stale_on_row_[r]).none();
         if (!carried) finding.occasions |= occasion;
@@ -219,6 +228,8 @@ class StaleTextViewer {
   std::size_t draws_ = 0;
   // After the last draw: the line on each text row and its stale cells.
   std::array<int, text_rows> line_on_row_{};
+  // The article line that last drew each text cell, 0 for the frame as the article opened.
+  std::array<std::array<int, columns>, text_rows> writer_{};
   std::array<std::bitset<columns>, text_rows> stale_on_row_{};
 };
 
@@ -251,6 +262,21 @@ StaleTextCheck check_stale_text(const std::string& data_path, const std::vector<
         message += finding.stale.count() == 1 ? " keeps" : " keep";
         message += " text of an earlier draw ";
         message += occasion_words(finding.occasions);
+        std::vector<std::size_t> source_lines;
+        for (const int source : finding.sources) {
+          if (source >= 1 && static_cast<std::size_t>(source) <= starts.size()) {
+            source_lines.push_back(starts[static_cast<std::size_t>(source - 1)].line);
+          }
+        }
+        if (!source_lines.empty()) {
+          message += source_lines.size() == 1 ? " (from line " : " (from lines ";
+          for (std::size_t i = 0; i < source_lines.size() && i < 3; ++i) {
+            if (i > 0) message += ", ";
+            message += std::to_string(source_lines[i]);
+          }
+          if (source_lines.size() > 3) message += ", ...";
+          message += ')';
+        }
         message +=
             ": velra blanks the row by the line's stored length, codes included (3 columns "
             "short for each code); shorten the line or pad it with blanks to 79 shown columns";

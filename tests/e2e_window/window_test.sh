@@ -92,7 +92,10 @@ highlight_row() {
   echo none
 }
 
-# --- Before any window: no display, and a pack folder without an index -------------------
+# --- Before any window: the version, no display, and a pack folder without an index -------
+"$program" --version | grep -Eqx 'velra-window [0-9]+\.[0-9]+\.[0-9]+' ||
+  fail "--version printed: $("$program" --version 2>&1)"
+ok "--version prints the release number"
 code=0
 env -u DISPLAY -u WAYLAND_DISPLAY "$program" >/dev/null 2>"$scratch/err" || code=$?
 [ "$code" = 1 ] || fail "without a display the exit code is $code, not 1"

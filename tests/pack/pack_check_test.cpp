@@ -251,6 +251,8 @@ TEST(PackCheck, StaleTextIsFoundWhenScrollingAndAfterTab) {
   const std::string& message = report.diagnostics.front().message;
   EXPECT_NE(message.find("columns 78-79 "), std::string::npos) << message;
   EXPECT_NE(message.find("when scrolling down"), std::string::npos) << message;
+  // The text left there is the long line's, on line 2 of the file.
+  EXPECT_NE(message.find("(from line 2)"), std::string::npos) << message;
   EXPECT_EQ(message.find("Tab"), std::string::npos) << message;
 }
 

@@ -203,10 +203,10 @@ int Session::run() {
 int run_with_window(void (*program)(FrontEnd&), const SessionObserver* observer) {
   // SDL's own SIGINT handler would turn a Ctrl-C in the launching terminal into a close.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  // Real displays only, unless SDL_VIDEODRIVER names another: without one SDL would settle
-  // for its offscreen driver, and the program would run unseen.
-  SDL_SetHint(SDL_HINT_VIDEODRIVER,
-              std::getenv("WAYLAND_DISPLAY") ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
+  // A desktop's display only, unless SDL_VIDEODRIVER names another: without one SDL would
+  // settle for its offscreen driver and the program would run unseen, or take over the
+  // machine's console through KMS from an ssh session.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? "x11,wayland" : "x11");
   // The main thread is SDL's; the program's own thread is checked for leaks as ever.
   [[maybe_unused]] SystemAllocations guard;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
