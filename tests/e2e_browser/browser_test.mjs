@@ -60,9 +60,17 @@ function reference(...keys) {
 // The page's folder, served as a static server would, on 127.0.0.1 only.
 const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
 const served = [];
+// Under broken/: the same page without its index, for a run-time error.
+const brokenDir = path.join(scratch, "broken");
+fs.mkdirSync(brokenDir);
+for (const name of fs.readdirSync(pageDir)) {
+  if (name !== "velra01.ndx") fs.copyFileSync(path.join(pageDir, name), path.join(brokenDir, name));
+}
 const server = http.createServer((request, response) => {
-  const name = decodeURIComponent(new URL(request.url, "http://x").pathname).replace(/^\/+/, "") || "index.html";
-  const file = path.join(pageDir, path.basename(name));
+  let name = decodeURIComponent(new URL(request.url, "http://x").pathname).replace(/^\/+/, "") || "index.html";
+  let folder = pageDir;
+  if (name.startsWith("broken/")) { folder = brokenDir; name = name.slice(7); }
+  const file = path.join(folder, path.basename(name));
   if (name.includes("/") || !fs.existsSync(file)) { response.writeHead(404); response.end(); return; }
   const bytes = fs.readFileSync(file);
   served.push({ name, bytes: bytes.length });
@@ -167,12 +175,25 @@ try {
   if (code !== 255) fail("Ctrl-C ended with " + code + ", not 255");
   ok("Ctrl-C ends velra with 255");
 
+  const firstLoad = served.slice();
+  // Without the index: DOS's message on the canvas where the cursor was, and on the page.
+  await page.goto(origin + "/broken/index.html");
+  await until("the page without an index did not end", () => page.evaluate(() => velraPage.ended), 10);
+  const broken = await canvas();
+  const message = await page.evaluate(() => document.getElementById("status").textContent);
+  if (!/exit code 2\): Runtime error 2 at .*velra01\.ndx\./.test(message)) fail("the page says: " + message);
+  if (count(broken, [0xaa, 0xaa, 0xaa], 0, 16) < 100) fail("the run-time error is not on the canvas");
+  if (count(broken, [0, 0, 0], 16, 400) !== 720 * 384) fail("more than the message's row is drawn");
+  ok("a missing index: the run-time error on the canvas's first row and on the page, exit code 2");
+
   const foreign = requested.filter(url => !url.startsWith(origin + "/"));
   if (foreign.length) fail("requests to other hosts: " + foreign.join(" "));
   if (requested.length === 0) fail("no request seen");
   ok(`${requested.length} requests, all to ${origin}`);
-  const page_bytes = served.filter(f => !f.name.startsWith("velra01.")).reduce((n, f) => n + f.bytes, 0);
-  ok(`the page loads ${page_bytes} bytes before the pack (${served.map(f => f.name + " " + f.bytes).join(", ")})`);
+  const pageFiles = firstLoad.filter(f => !f.name.startsWith("velra01."));
+  const pageBytes = pageFiles.reduce((n, f) => n + f.bytes, 0);
+  const gzipBytes = pageFiles.reduce((n, f) => n + zlib.gzipSync(fs.readFileSync(path.join(pageDir, f.name)), { level: 9 }).length, 0);
+  ok(`the page loads ${pageBytes} bytes before the pack, ${gzipBytes} gzipped (${firstLoad.map(f => f.name + " " + f.bytes).join(", ")})`);
 } finally {
   clearTimeout(timer);
   await browser.close();

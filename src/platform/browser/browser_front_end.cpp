@@ -20,13 +20,20 @@ EM_JS(void, page_program_ended, (int exit_code, const char* message),
       { Module.velraEnded(exit_code, UTF8ToString(message)); });
 
 // Resolves at the timeout, or at once when a key wakes it (Module.velraWake).
-// clang-format off: the body is JavaScript.
+// The bodies below are JavaScript.
+// clang-format off
 EM_ASYNC_JS(void, page_sleep, (double ms), {
   await new Promise(function(resolve) {
     Module.velraWake = resolve;
     if (ms >= 0) setTimeout(resolve, ms);
   });
   Module.velraWake = null;
+});
+
+// Never resolves: an ended program stays suspended, its last screen on the canvas, until the
+// page drops the instance. Exiting instead would throw out of the page's timer callback.
+EM_ASYNC_JS(void, page_stop, (), {
+  await new Promise(function() {});
 });
 // clang-format on
 
@@ -163,8 +170,9 @@ void FrontEnd::end_program(int exit_code, const VgaDisplay& display, std::string
   const std::string text(message);
   if (!text.empty()) std::fprintf(stderr, "%s\n", text.c_str());
   running = nullptr;
+  std::fflush(nullptr);
   page_program_ended(exit_code, text.c_str());
-  emscripten_force_exit(exit_code);
+  page_stop();
   __builtin_unreachable();
 }
 
