@@ -5,6 +5,7 @@
 // unthrottled run; the time from a key in the menu to its frame; whether each final screen is
 // the unthrottled run's cell for cell. Also a terminal that never answers the status query.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -121,9 +122,96 @@ void run(Run& r) {
   r.frames = t.frames();
 }
 
+// The article as `less -R` gets it: the pack's pipe colours as 24-bit SGRs.
+std::string article_for_less() {
+  static constexpr unsigned char vga[16][3] = {
+      {0, 0, 0},       {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
+      {170, 0, 0},     {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
+      {85, 85, 85},    {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
+      {255, 85, 85},   {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
+  std::FILE* in = std::fopen(VELRA_PACK "/source/keys.txt", "rb");
+  if (in == nullptr) return {};
+  std::string text;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) text.append(buffer, n);
+  std::fclose(in);
+  text = text.substr(text.find("\n\n") + 2);  // past the title and author header
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '|' && i + 2 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1])) &&
+        std::isdigit(static_cast<unsigned char>(text[i + 2]))) {
+      const int code = (text[i + 1] - '0') * 10 + (text[i + 2] - '0');
+      const auto& rgb = vga[(code < 16 ? code : code - 16) & 15];
+      out += "\x1b[" + std::string(code < 16 ? "38" : "48") + ";2;" + std::to_string(rgb[0]) + ";" +
+             std::to_string(rgb[1]) + ";" + std::to_string(rgb[2]) + "m";
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// The bytes each Down costs once the screen is at rest, one count per step.
+std::vector<std::size_t> one_line_scroll_bytes(SlowTerminal& t, int steps, const char* down) {
+  std::vector<std::size_t> counts;
+  t.run_until_settled(rest_us, 20 * second_us);
+  for (int i = 0; i < steps; ++i) {
+    const std::size_t before = t.bytes();
+    t.send(down);
+    t.run_until_settled(rest_us, 20 * second_us);
+    counts.push_back(t.bytes() - before);
+  }
+  return counts;
+}
+
+void compare_one_line_scroll() {
+  SlowTerminal velra(VELRA_BINARY, VELRA_PACK, {});
+  velra.run_until([&] { return in_menu(velra); }, 30 * second_us);
+  velra.run_until_settled(rest_us, 30 * second_us);
+  velra.send("\x1b[B\r");
+  velra.run_until([&] { return in_viewer(velra); }, 30 * second_us);
+  // The viewer shows 21 of the article's lines, less 24: the steps that bring in the same
+  // lines (25 on) are compared.
+  constexpr int steps = 8;
+  std::vector<std::size_t> velra_bytes = one_line_scroll_bytes(velra, 3 + steps, "\x1b[B");
+  velra_bytes.erase(velra_bytes.begin(), velra_bytes.begin() + 3);
+
+  const std::string path = "/tmp/velra-slow-link-keys." + std::to_string(::getpid()) + ".txt";
+  if (std::FILE* out = std::fopen(path.c_str(), "wb")) {
+    const std::string text = article_for_less();
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fclose(out);
+  }
+  SlowTerminal less("/usr/bin/less", "/tmp", {}, {"-R", path});
+  less.run_until_quiet(rest_us, 10 * second_us);
+  const std::vector<std::size_t> less_bytes = one_line_scroll_bytes(less, steps, "j");  // less puts the keypad in application mode
+  std::remove(path.c_str());
+  std::printf("one-line scrolls in the article at 24-bit colour, lines 25 to %d coming in:\n",
+              24 + steps);
+  std::size_t velra_total = 0;
+  std::size_t less_total = 0;
+  for (int i = 0; i < steps; ++i) {
+    const auto step = static_cast<std::size_t>(i);
+    std::printf("  line %d: velra %3zu bytes, less -R %3zu bytes (%.2f times)\n", 25 + i,
+                velra_bytes[step], less_bytes[step],
+                static_cast<double>(velra_bytes[step]) / static_cast<double>(less_bytes[step]));
+    velra_total += velra_bytes[step];
+    less_total += less_bytes[step];
+  }
+  std::printf("  all: velra %zu bytes, less -R %zu bytes (%.2f times; goal at most 2)\n",
+              velra_total, less_total,
+              static_cast<double>(velra_total) / static_cast<double>(less_total));
+}
+
 }  // namespace
 
-int main() {
+// With "scroll", only the one-line scroll is compared.
+int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "scroll") {
+    compare_one_line_scroll();
+    return 0;
+  }
   std::vector<Run> runs(4);
   const std::pair<const char*, SlowTerminal::Options> links[] = {
       {"unthrottled", {0, true}},
@@ -166,5 +254,6 @@ int main() {
                 cell(r.exit_ms, base.exit_ms).c_str(),
                 r.key_first_ms, r.key_whole_ms, r.bytes, r.frames, screens.c_str());
   }
+  compare_one_line_scroll();
   return 0;
 }

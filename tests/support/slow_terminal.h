@@ -46,7 +46,8 @@ class SlowTerminal {
     std::size_t frames_ended = 0;
   };
 
-  SlowTerminal(const std::string& program, const std::string& directory, Options options)
+  SlowTerminal(const std::string& program, const std::string& directory, Options options,
+               const std::vector<std::string>& arguments = {})
       : options_(options), screen_(options.columns, options.rows) {
     winsize size{};
     size.ws_col = static_cast<unsigned short>(options.columns);
@@ -66,7 +67,10 @@ class SlowTerminal {
       ::setenv("LANG", "C.UTF-8", 1);
       ::unsetenv("TMUX");
       ::unsetenv("STY");
-      ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      std::vector<char*> argv{const_cast<char*>(program.c_str())};
+      for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+      argv.push_back(nullptr);
+      ::execv(program.c_str(), argv.data());
       ::_exit(127);
     }
     ::close(slave);

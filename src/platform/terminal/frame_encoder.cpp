@@ -18,6 +18,8 @@ constexpr int max_clean_gap = 6;
 constexpr int max_scroll_rows = 12;
 
 constexpr std::uint8_t full_block = 0xdb;
+// An erase (CSI K) beats writing blanks from this many on.
+constexpr int min_erased_blanks = 4;
 
 void append_number(std::string& out, int value) {
   std::array<char, 12> digits{};
@@ -42,6 +44,27 @@ class CellWriter {
       : out_(out), options_(options), pen_(pen), columns_(columns) {}
 
   void forget_cursor() { row_ = -1; }
+  // The cursor where the scroll region's setting left it: the top left corner.
+  void cursor_homed() {
+    row_ = 0;
+    column_ = 0;
+  }
+
+  // Moves the cursor to the start of a row, if it is not there.
+  void move_to_row_start(int row) {
+    if (row != row_ || column_ != 0) append_cup(out_, row, 0);
+    row_ = row;
+    column_ = 0;
+  }
+
+  // Blanks the rest of the row in `bg` by one erase; the cursor stays.
+  void erase_to_end(int row, int column, Rgb bg) {
+    if (row != row_ || column != column_) append_cup(out_, row, column);
+    append_pen_change(out_, TermCell{0x20, bg, bg}, pen_, options_.depth);
+    out_ += "\x1b[K";
+    row_ = row;
+    column_ = column;
+  }
 
   void write(int row, int column, const TermCell& cell) {
     if (row != row_ || column != column_) append_cup(out_, row, column);
@@ -67,14 +90,25 @@ using RowMask = std::array<bool, TermScreen::max_picture_rows>;
 
 // Writes the picture cells of `next` that differ from `base`; rows not known are written whole.
 void write_changes(const TermScreen& base, const RowMask& row_known, const TermScreen& next,
-                   CellWriter& writer) {
+                   bool erase_in_colour, CellWriter& writer) {
   for (int row = 0; row < next.picture_rows; ++row) {
     const bool known = row_known[static_cast<std::size_t>(row)];
     const auto dirty = [&](int column) {
       return !known || !(base.at(row, column) == next.at(row, column));
     };
+    // A row written whole ends in one erase where it ends in blanks of one colour, if the
+    // terminal erases in colour and nothing of the margin is right of the picture.
+    int limit = next.picture_columns;
+    if (!known && erase_in_colour && next.left + next.picture_columns == next.columns) {
+      const TermCell last = next.at(row, limit - 1);
+      int from = limit;
+      while (from > 0 && next.at(row, from - 1).glyph == 0x20 && next.at(row, from - 1).bg == last.bg) {
+        --from;
+      }
+      if (limit - from >= min_erased_blanks) limit = from;
+    }
     int column = 0;
-    while (column < next.picture_columns) {
+    while (column < limit) {
       if (!dirty(column)) {
         ++column;
         continue;
@@ -82,7 +116,7 @@ void write_changes(const TermScreen& base, const RowMask& row_known, const TermS
       // A span runs on over short clean gaps up to the last dirty cell before a long one.
       int end = column;
       int probe = column + 1;
-      while (probe < next.picture_columns && probe - end <= max_clean_gap + 1) {
+      while (probe < limit && probe - end <= max_clean_gap + 1) {
         if (dirty(probe)) end = probe;
         ++probe;
       }
@@ -90,6 +124,9 @@ void write_changes(const TermScreen& base, const RowMask& row_known, const TermS
         writer.write(next.top + row, next.left + c, next.at(row, c));
       }
       column = end + 1;
+    }
+    if (limit < next.picture_columns) {
+      writer.erase_to_end(next.top + row, next.left + limit, next.at(row, limit).bg);
     }
   }
 }
@@ -225,7 +262,7 @@ void encode_body(const TermScreen* shown, const TermScreen& next, const EncoderO
     out += "\x1b[0m";
     pen = Pen{};
     write_margins(next, writer);
-    write_changes(next, RowMask{}, next, writer);
+    write_changes(next, RowMask{}, next, options.erase_in_colour, writer);
     return;
   }
   // The margins are sent again only when their colour changed.
@@ -234,7 +271,7 @@ void encode_body(const TermScreen* shown, const TermScreen& next, const EncoderO
   RowMask known;
   known.fill(true);
   if (scroll == nullptr) {
-    write_changes(*shown, known, next, writer);
+    write_changes(*shown, known, next, options.erase_in_colour, writer);
     return;
   }
   // Scroll the region holding the band's old and new places; the rows scrolled in are blank
@@ -258,7 +295,9 @@ void encode_body(const TermScreen* shown, const TermScreen& next, const EncoderO
   append_number(out, next.top + region_bottom + 1);
   // Lines deleted or inserted at the region's top, not SU/SD: the Linux console lacks those.
   out += 'r';
-  append_cup(out, next.top + region_top, 0);
+  // Setting the region homed the cursor; the lines go at the region's top.
+  writer.cursor_homed();
+  writer.move_to_row_start(next.top + region_top);
   out += "\x1b[";
   if (amount > 1) append_number(out, amount);
   out += scroll->shift > 0 ? 'M' : 'L';
@@ -269,7 +308,7 @@ void encode_body(const TermScreen* shown, const TermScreen& next, const EncoderO
       write_margin_row(next, next.top + row, writer);
     }
   }
-  write_changes(moved, known, next, writer);
+  write_changes(moved, known, next, options.erase_in_colour, writer);
 }
 
 }  // namespace

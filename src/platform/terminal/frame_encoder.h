@@ -15,6 +15,9 @@ namespace velra::terminal {
 struct EncoderOptions {
   ColourDepth depth = ColourDepth::direct_24;
   bool utf8 = true;
+  // The terminal erases in the current background (xterm, tmux, the Linux console): a row's
+  // trailing blanks go as one erase. GNU screen erases in its default colours unless told.
+  bool erase_in_colour = true;
 };
 
 // The terminal's current colours as far as the bytes sent so far tell; unknown after a reset.

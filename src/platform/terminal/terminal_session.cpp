@@ -86,6 +86,8 @@ int run_with_terminal(void (*program)(FrontEnd&)) {
   const bool in_screen = !environment("STY").empty();
   impl.encoder.depth = terminal::choose_colour_depth({term, environment("COLORTERM"), in_screen});
   impl.encoder.utf8 = locale_is_utf8();
+  // GNU screen erases in its default colours unless its bce is set.
+  impl.encoder.erase_in_colour = !in_screen;
   impl.features.xterm_meta = term.starts_with("xterm");
   impl.features.alternate_screen = term != "linux" && !in_screen;
   impl.enter = terminal::enter_string(impl.features);

@@ -110,10 +110,12 @@ def parse(text, width=WIDTH):
                 bg = fg
             cells.append((line[pos], fg, bg))
             pos += 1
+        # Cells tmux leaves out (blanked by an erase in the default background) are blanks,
+        # seen like the others.
         while len(cells) < width:
-            cells.append((" ", DEFAULT_FG, DEFAULT_BG))
+            cells.append((" ", DEFAULT_BG, DEFAULT_BG))
         rows.append(cells)
-    if rows and rows[-1] == [(" ", DEFAULT_FG, DEFAULT_BG)] * width:
+    if rows and rows[-1] == [(" ", DEFAULT_BG, DEFAULT_BG)] * width:
         rows.pop()
     return rows
 

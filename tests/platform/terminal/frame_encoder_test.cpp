@@ -138,6 +138,41 @@ TEST(FrameEncoder, OneRowScrollOfTheViewerIsSentAsAScroll) {
   }
 }
 
+// The row a scroll brings in ends in blanks on the article's background: one erase in that
+// colour where the terminal erases in colour, the blanks themselves where it does not (GNU
+// screen). The background is not black, so an erase in the wrong colour would show.
+TEST(FrameEncoder, RowScrolledInEndsInOneEraseInItsBackground) {
+  VgaDisplay display;
+  fill_article_rows(display, 1);
+  for (int row = 1; row <= 21; ++row) {
+    for (int column = 0; column < 80; ++column) display.cell(row, column).attr = 0x17;
+  }
+  const TermScreen shown = compose_screen(display, {80, 25, ColourDepth::direct_24, true});
+  for (int row = 1; row <= 21; ++row) {
+    const int line = row + 1;
+    for (int column = 0; column < 80; ++column) {
+      const int letter = (line * 11 + column * 3) % 27;
+      const int length = 50 + (line * 7) % 25;
+      const char ch = column < length && letter < 26 ? static_cast<char>('a' + letter) : ' ';
+      display.cell(row, column) = Cell{static_cast<std::uint8_t>(ch), 0x17};
+    }
+  }
+  const TermScreen next = compose_screen(display, {80, 25, ColourDepth::direct_24, true});
+  for (const bool erase : {true, false}) {
+    SCOPED_TRACE(erase ? "erases in colour" : "erases in default colours");
+    EncoderOptions options;
+    options.erase_in_colour = erase;
+    Pen pen;
+    TerminalModel model(80, 25);
+    model.feed(encode_frame(nullptr, shown, options, pen));
+    const std::string bytes = encode_frame(&shown, next, options, pen);
+    ASSERT_NE(bytes.find("\x1b[M"), std::string::npos) << "sent as a scroll";
+    EXPECT_EQ(bytes.find("\x1b[K") != std::string::npos, erase);
+    model.feed(bytes);
+    expect_model_shows(model, next);
+  }
+}
+
 TEST(FrameEncoder, ScrollIsNotUsedWhenRowsDidNotMove) {
   VgaDisplay display;
   fill_article_rows(display, 1);

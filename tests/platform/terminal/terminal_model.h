@@ -334,6 +334,13 @@ class TerminalModel {
         }
         column_ = 0;
         break;
+      case 'K':  // erase to the end of the line, in the current background
+        if (v[0] != 0) {
+          ++unknown_;
+          break;
+        }
+        for (int c = column_; c < columns_; ++c) cell(row_, c) = ModelCell{U' ', fg_, bg_};
+        break;
       case 'J':
         for (auto& c : cells_) c = ModelCell{U' ', fg_, bg_, fg_index_, bg_index_};
         break;
