@@ -11,6 +11,7 @@
 #include "pack/pack_check.h"
 #include "pack/render_command.h"
 #include "pack/source_commands.h"
+#include "pack/web_command.h"
 
 namespace velra::pack {
 
@@ -50,11 +51,8 @@ const PackCommand unpack_command = {
 };
 
 // One line per command, in the order the overall help lists them.
-constexpr std::array<const PackCommand*, 4> commands = {
-    &check_command,
-    &build_command,
-    &unpack_command,
-    &render_command,
+constexpr std::array<const PackCommand*, 5> commands = {
+    &check_command, &build_command, &unpack_command, &render_command, &web_command,
 };
 
 void write_overall_help(std::ostream& out) {

@@ -2,65 +2,11 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <ctime>
 
 #include "platform/key_codes.h"
 
 namespace velra {
-
-namespace window {
-
-void ShownScreen::take(const VgaDisplay& display) {
-  mode = display.mode();
-  // The display start keeps 25 whole rows inside text memory.
-  const auto first = static_cast<std::size_t>(display.display_start()) * VgaDisplay::columns;
-  std::copy_n(display.cells().begin() + static_cast<std::ptrdiff_t>(first), cells.size(),
-              cells.begin());
-  dac = display.dac();
-  blink_enabled = display.blink_enabled();
-  if (mode == video_mode::graphics_320x200) {
-    std::copy(display.frame_buffer().begin(), display.frame_buffer().end(), frame_buffer.begin());
-  }
-}
-
-bool ShownScreen::blinks() const {
-  return mode == video_mode::text_80x25 && blink_enabled &&
-         std::any_of(cells.begin(), cells.end(), [](Cell cell) { return cell.attr & 0x80; });
-}
-
-void ShownScreen::render(bool blink_on, pixel::PixelImage& image) const {
-  if (mode == video_mode::graphics_320x200) {
-    pixel::render_graphics(frame_buffer, dac, image);
-  } else {
-    pixel::render_text(cells, dac, blink_enabled, blink_on, image);
-  }
-}
-
-void write_teletype(ShownScreen& screen, int cursor_row, int cursor_column, std::string_view text) {
-  constexpr int columns = VgaDisplay::columns, rows = VgaDisplay::visible_rows;
-  int row = std::clamp(cursor_row, 0, rows - 1);
-  int column = std::clamp(cursor_column, 0, columns - 1);
-  const auto next_row = [&] {
-    column = 0;
-    if (++row < rows) return;
-    row = rows - 1;
-    std::copy(screen.cells.begin() + columns, screen.cells.end(), screen.cells.begin());
-    std::fill(screen.cells.end() - columns, screen.cells.end(), Cell{0x20, 0x07});
-  };
-  for (const char ch : text) {
-    if (ch == '\n') {
-      next_row();
-      continue;
-    }
-    screen.cells[static_cast<std::size_t>(row * columns + column)].ch =
-        static_cast<std::uint8_t>(ch);
-    if (++column == columns) next_row();
-  }
-  next_row();
-}
-
-}  // namespace window
 
 std::uint64_t FrontEnd::Impl::now_us() const {
   return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
@@ -145,12 +91,7 @@ TimeOfDay FrontEnd::time_of_day() {
 void FrontEnd::end_program(int exit_code, const VgaDisplay& display, std::string_view message) {
   std::lock_guard lock(impl_->mutex);
   impl_->screen.take(display);
-  if (!message.empty() && display.mode() == video_mode::text_80x25) {
-    const std::size_t cursor = display.cursor_cell();
-    window::write_teletype(impl_->screen,
-                           static_cast<int>(cursor / VgaDisplay::columns) - display.display_start(),
-                           static_cast<int>(cursor % VgaDisplay::columns), message);
-  }
+  pixel::write_teletype_at_cursor(impl_->screen, display, message);
   impl_->screen_new = true;
   impl_->ended = true;
   impl_->exit_code = exit_code;

@@ -2,7 +2,6 @@
 // screens and takes keys; the main thread owns SDL, the window and presenting. One mutex.
 #pragma once
 
-#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -12,31 +11,15 @@
 
 #include "platform/front_end.h"
 #include "platform/key_buffer.h"
-#include "platform/pixel/pixel_renderer.h"
+#include "platform/pixel/shown_screen.h"
 #include "platform/vga_display.h"
 
 namespace velra {
 
 namespace window {
 
-// What the renderer needs of the adapter at one moment.
-struct ShownScreen {
-  std::uint8_t mode = video_mode::text_80x25;
-  std::array<Cell, pixel::visible_cells> cells{};
-  Dac dac{};
-  bool blink_enabled = true;
-  std::array<std::uint8_t, 64000> frame_buffer{};
-
-  void take(const VgaDisplay& display);
-  // True when some cell blinks, so the picture changes with the blink phase.
-  bool blinks() const;
-  void render(bool blink_on, pixel::PixelImage& image) const;
-};
-
-// Writes text the way the firmware's teletype output does at a visible cell: each character
-// keeps the attribute under it, a line end goes to the next row, the screen scrolls at the
-// bottom. For a run-time error's message, which DOS wrote after the program's last screen.
-void write_teletype(ShownScreen& screen, int cursor_row, int cursor_column, std::string_view text);
+using pixel::ShownScreen;
+using pixel::write_teletype;
 
 // Thrown out of the program's waits to end its thread: the program asked to end, or the
 // window was closed.

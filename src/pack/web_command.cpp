@@ -1,0 +1,106 @@
+#include "pack/web_command.h"
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "pack/exit_codes.h"
+
+#ifndef VELRA_WEB_FILES
+#define VELRA_WEB_FILES ""
+#endif
+
+namespace velra::pack {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::array<const char*, 3> page_files = {"index.html", "velra.js", "velra.wasm"};
+constexpr std::array<const char*, 2> pack_files = {"velra01.ndx", "velra01.dat"};
+
+int cannot(std::ostream& err, const std::string& message) {
+  err << "velra-pack web: " << message << '\n';
+  return exit_cannot_run;
+}
+
+// The first of `names` that is not a regular file in `folder`, or nullptr.
+const char* missing_file(const fs::path& folder, const auto& names) {
+  for (const char* name : names) {
+    std::error_code error;
+    if (!fs::is_regular_file(folder / name, error)) return name;
+  }
+  return nullptr;
+}
+
+int run_web(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+  fs::path web = VELRA_WEB_FILES;
+  std::vector<std::string_view> operands;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--web") {
+      if (i + 1 == args.size()) return cannot(err, "--web needs a folder");
+      web = args[++i];
+    } else if (args[i].starts_with("-") && args[i] != "-") {
+      return cannot(err, "unknown option '" + std::string(args[i]) + "'");
+    } else {
+      operands.push_back(args[i]);
+    }
+  }
+  if (operands.size() != 2) return cannot(err, "needs a pack folder DIR and an output folder OUT");
+  const fs::path pack = operands[0], target = operands[1];
+  if (const char* name = missing_file(pack, pack_files)) {
+    return cannot(err, (pack / name).string() + ": no such file");
+  }
+  if (web.empty()) return cannot(err, "no browser build known: give --web FOLDER");
+  if (const char* name = missing_file(web, page_files)) {
+    return cannot(err, (web / name).string() +
+                           ": no such file (build the page with scripts/build-web, or give "
+                           "--web FOLDER)");
+  }
+  // Never over files already there: a page is written into a new or empty folder only.
+  std::error_code error;
+  if (fs::exists(target, error) &&
+      !(fs::is_directory(target, error) && fs::is_empty(target, error))) {
+    return cannot(err, target.string() + ": exists and is not an empty folder");
+  }
+  fs::create_directories(target, error);
+  if (error) return cannot(err, target.string() + ": " + error.message());
+  std::uintmax_t page_bytes = 0, pack_bytes = 0;
+  const auto copy = [&](const fs::path& from, const char* name, std::uintmax_t& bytes) {
+    fs::copy_file(from / name, target / name, fs::copy_options::overwrite_existing, error);
+    if (!error) bytes += fs::file_size(target / name, error);
+    return !error;
+  };
+  for (const char* name : page_files) {
+    if (!copy(web, name, page_bytes))
+      return cannot(err, (target / name).string() + ": " + error.message());
+  }
+  for (const char* name : pack_files) {
+    if (!copy(pack, name, pack_bytes))
+      return cannot(err, (target / name).string() + ": " + error.message());
+  }
+  out << "wrote " << target.string() << ": the page " << page_bytes << " bytes, the pack "
+      << pack_bytes << " bytes\n";
+  return exit_clean;
+}
+
+}  // namespace
+
+const PackCommand web_command = {
+    "web",
+    "[--web FOLDER] DIR OUT",
+    "publish the pack in DIR as a static web page in OUT that runs velra itself",
+    "Writes OUT/index.html, velra.js and velra.wasm (the browser build of velra) and the\n"
+    "pack's velra01.ndx and velra01.dat. OUT must not exist or be empty. Any static web server\n"
+    "or file host serves the folder as it is: the page needs no server code, loads nothing\n"
+    "from any other site and runs offline once loaded. The browser build is taken from\n"
+    "FOLDER, or from the folder this velra-pack was built to use (" VELRA_WEB_FILES
+    ").\n"
+    "\n"
+    "Exit codes: 0 written, 2 a missing file, an OUT in use or usage.\n",
+    run_web,
+};
+
+}  // namespace velra::pack

@@ -1,0 +1,202 @@
+// velra's page as a reader sees it, in Debian's chromium driven by puppeteer-core: the page
+// of `velra-pack web` served on 127.0.0.1, the menu's highlight in its exact VGA colour and
+// moving with Down, an article and the help page pixel for pixel as velra_snapshot draws
+// them, the exit show's credits kept with the page saying the program ended, a new run from
+// the button, Ctrl-C ending with 255, and no request to any other host.
+//   node browser_test.mjs PAGE_DIR SNAPSHOT_PROGRAM PACK_DIR
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import http from "node:http";
+import os from "node:os";
+import path from "node:path";
+import zlib from "node:zlib";
+import puppeteer from "puppeteer-core";
+
+const [pageDir, snapshotProgram, packDir] = process.argv.slice(2);
+const fail = message => { console.error("FAIL: " + message); process.exit(1); };
+const ok = message => console.log("ok   " + message);
+
+// PNG as velra_snapshot writes it (8-bit RGB or RGBA, not interlaced) to RGBA bytes.
+function decodePng(bytes) {
+  let offset = 8, width = 0, height = 0, type = 0;
+  const data = [];
+  while (offset < bytes.length) {
+    const length = bytes.readUInt32BE(offset), kind = bytes.toString("latin1", offset + 4, offset + 8);
+    const body = bytes.subarray(offset + 8, offset + 8 + length);
+    if (kind === "IHDR") {
+      width = body.readUInt32BE(0); height = body.readUInt32BE(4); type = body[9];
+      if (body[8] !== 8 || (type !== 2 && type !== 6) || body[12] !== 0) fail("unexpected PNG form");
+    } else if (kind === "IDAT") data.push(body);
+    offset += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const channels = type === 6 ? 4 : 3, stride = width * channels;
+  const rows = Buffer.alloc(stride * height), rgba = Buffer.alloc(width * height * 4);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)], line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; x++) {
+      const a = x >= channels ? rows[y * stride + x - channels] : 0;
+      const b = y > 0 ? rows[(y - 1) * stride + x] : 0;
+      const c = x >= channels && y > 0 ? rows[(y - 1) * stride + x - channels] : 0;
+      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const predictor = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
+      rows[y * stride + x] = (line[x] + predictor) & 255;
+    }
+  }
+  for (let i = 0; i < width * height; i++) {
+    for (let k = 0; k < 3; k++) rgba[i * 4 + k] = rows[i * channels + k];
+    rgba[i * 4 + 3] = channels === 4 ? rows[i * channels + 3] : 255;
+  }
+  return { width, height, rgba };
+}
+
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "velra-browser-"));
+function reference(...keys) {
+  const file = path.join(scratch, keys.join("-") + ".png");
+  execFileSync(snapshotProgram, [packDir, file, ...keys]);
+  return decodePng(fs.readFileSync(file));
+}
+
+// The page's folder, served as a static server would, on 127.0.0.1 only.
+const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
+const served = [];
+// Under broken/: the same page without its index, for a run-time error.
+const brokenDir = path.join(scratch, "broken");
+fs.mkdirSync(brokenDir);
+for (const name of fs.readdirSync(pageDir)) {
+  if (name !== "velra01.ndx") fs.copyFileSync(path.join(pageDir, name), path.join(brokenDir, name));
+}
+const server = http.createServer((request, response) => {
+  let name = decodeURIComponent(new URL(request.url, "http://x").pathname).replace(/^\/+/, "") || "index.html";
+  let folder = pageDir;
+  if (name.startsWith("broken/")) { folder = brokenDir; name = name.slice(7); }
+  const file = path.join(folder, path.basename(name));
+  if (name.includes("/") || !fs.existsSync(file)) { response.writeHead(404); response.end(); return; }
+  const bytes = fs.readFileSync(file);
+  served.push({ name, bytes: bytes.length });
+  response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
+  response.end(bytes);
+});
+await new Promise(resolve => server.listen(0, "127.0.0.1", resolve));
+const origin = "http://127.0.0.1:" + server.address().port;
+
+const browser = await puppeteer.launch({
+  executablePath: process.env.VELRA_CHROMIUM || "/usr/bin/chromium",
+  headless: "new",
+  args: ["--no-sandbox", "--disable-gpu"],
+});
+const timer = setTimeout(() => fail("the test took too long"), 120000);
+try {
+  const page = await browser.newPage();
+  const requested = [];
+  page.on("request", request => requested.push(request.url()));
+  page.on("pageerror", error => console.error("page error: " + error));
+  const opened = Date.now();
+  await page.goto(origin + "/index.html");
+
+  const canvas = () => page.evaluate(() => {
+    const c = document.getElementById("screen");
+    return { width: c.width, height: c.height,
+             rgba: Array.from(c.getContext("2d").getImageData(0, 0, c.width, c.height).data) };
+  });
+  const until = async (what, test, seconds = 15) => {
+    const deadline = Date.now() + seconds * 1000;
+    for (;;) {
+      const result = await test();
+      if (result) return result;
+      if (Date.now() > deadline) fail(what);
+      await new Promise(resolve => setTimeout(resolve, 50));
+    }
+  };
+  const count = (image, [r, g, b], top = 0, bottom = image.height) => {
+    let n = 0;
+    for (let i = top * image.width * 4; i < bottom * image.width * 4; i += 4) {
+      if (image.rgba[i] === r && image.rgba[i + 1] === g && image.rgba[i + 2] === b) n++;
+    }
+    return n;
+  };
+  // The highlight is bright green 55FF55 behind the selected title, text rows 8-18.
+  const highlightRow = async () => {
+    const image = await canvas();
+    for (let row = 8; row <= 18; row++) {
+      if (count(image, [0x55, 0xff, 0x55], row * 16, row * 16 + 16) > 500) return row;
+    }
+    return null;
+  };
+  const sameAs = async (expected, rows = 25) => {
+    const image = await canvas();
+    if (image.width !== expected.width || image.height !== expected.height) return false;
+    const end = rows * 16 * image.width * 4;
+    for (let i = 0; i < end; i++) if (image.rgba[i] !== expected.rgba[i]) return false;
+    return true;
+  };
+
+  const firstFrameMs = await until("no frame was drawn", () => page.evaluate(() => velraPage.firstFrameMs));
+  ok(`first frame ${firstFrameMs.toFixed(0)} ms after the page started (${Date.now() - opened} ms after opening it)`);
+  await until("the menu did not show its highlight on the first entry", async () => (await highlightRow()) === 8);
+  ok("after the intro the menu's highlight (55FF55) is on the first entry");
+  await page.keyboard.press("ArrowDown");
+  await until("Down did not move the highlight", async () => (await highlightRow()) === 9, 5);
+  ok("Down moves the highlight one row");
+
+  await page.keyboard.press("Enter");
+  const article = reference("down", "enter");
+  await until("the article is not as velra draws it", () => sameAs(article), 10);
+  ok("Enter opens the second article, its rows pixel for pixel as velra_snapshot draws them");
+  await page.keyboard.press("Escape");
+  await until("Esc in the viewer did not bring the menu back", async () => (await highlightRow()) === 9, 10);
+  await page.keyboard.press("F1");
+  const help = reference("down", "f1");
+  await until("F1 did not show the help page as velra draws it", () => sameAs(help), 10);
+  ok("F1 shows the help page pixel for pixel");
+  await page.keyboard.press("Escape");
+  await until("Esc did not close the help page", async () => (await highlightRow()) === 9, 10);
+
+  await page.keyboard.press("Escape");
+  // The credits are light cyan (55FFFF) and cyan (00AAAA), kept on the canvas at the end.
+  await until("the page did not say the program ended", () => page.evaluate(() => velraPage.ended), 30);
+  const end = await canvas();
+  if (count(end, [0x55, 0xff, 0xff]) < 300 || count(end, [0, 0xaa, 0xaa]) < 300) {
+    fail("the credits are not on the canvas at the end");
+  }
+  const said = await page.evaluate(() => document.getElementById("status").textContent);
+  if (!said.includes("velra has ended.")) fail("the page says: " + said);
+  ok("Esc: the exit show's credits stay on the canvas and the page says velra has ended");
+
+  await page.click("#status button");
+  await until("Start again did not run velra again", () => page.evaluate(() => !velraPage.ended), 5);
+  await until("the new run did not reach the menu", async () => (await highlightRow()) === 8);
+  ok("the button starts velra again, from the intro to the menu");
+  await page.keyboard.down("Control");
+  await page.keyboard.press("KeyC");
+  await page.keyboard.up("Control");
+  await until("Ctrl-C did not end velra", () => page.evaluate(() => velraPage.ended), 5);
+  const code = await page.evaluate(() => velraPage.exitCode);
+  if (code !== 255) fail("Ctrl-C ended with " + code + ", not 255");
+  ok("Ctrl-C ends velra with 255");
+
+  const firstLoad = served.slice();
+  // Without the index: DOS's message on the canvas where the cursor was, and on the page.
+  await page.goto(origin + "/broken/index.html");
+  await until("the page without an index did not end", () => page.evaluate(() => velraPage.ended), 10);
+  const broken = await canvas();
+  const message = await page.evaluate(() => document.getElementById("status").textContent);
+  if (!/exit code 2\): Runtime error 2 at .*velra01\.ndx\./.test(message)) fail("the page says: " + message);
+  if (count(broken, [0xaa, 0xaa, 0xaa], 0, 16) < 100) fail("the run-time error is not on the canvas");
+  if (count(broken, [0, 0, 0], 16, 400) !== 720 * 384) fail("more than the message's row is drawn");
+  ok("a missing index: the run-time error on the canvas's first row and on the page, exit code 2");
+
+  const foreign = requested.filter(url => !url.startsWith(origin + "/"));
+  if (foreign.length) fail("requests to other hosts: " + foreign.join(" "));
+  if (requested.length === 0) fail("no request seen");
+  ok(`${requested.length} requests, all to ${origin}`);
+  const pageFiles = firstLoad.filter(f => !f.name.startsWith("velra01."));
+  const pageBytes = pageFiles.reduce((n, f) => n + f.bytes, 0);
+  const gzipBytes = pageFiles.reduce((n, f) => n + zlib.gzipSync(fs.readFileSync(path.join(pageDir, f.name)), { level: 9 }).length, 0);
+  ok(`the page loads ${pageBytes} bytes before the pack, ${gzipBytes} gzipped (${firstLoad.map(f => f.name + " " + f.bytes).join(", ")})`);
+} finally {
+  clearTimeout(timer);
+  await browser.close();
+  server.close();
+  fs.rmSync(scratch, { recursive: true, force: true });
+}
