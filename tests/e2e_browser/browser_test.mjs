@@ -2,9 +2,11 @@
 // of `velra-pack web` served on 127.0.0.1, the menu's highlight in its exact VGA colour and
 // moving with Down, an article and the help page pixel for pixel as velra_snapshot draws
 // them, the exit show's credits kept with the page saying the program ended, a new run from
-// the button, Ctrl-C ending with 255, and no request to any other host.
+// the button while offline, Ctrl-C ending with 255, a run-time error on the canvas, and no
+// request to any other host.
 //   node browser_test.mjs PAGE_DIR SNAPSHOT_PROGRAM PACK_DIR
 import { execFileSync } from "node:child_process";
+import crypto from "node:crypto";
 import fs from "node:fs";
 import http from "node:http";
 import os from "node:os";
@@ -51,10 +53,13 @@ function decodePng(bytes) {
 }
 
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "velra-browser-"));
+// What velra draws after the keys, as the page's digest of its canvas would be.
 function reference(...keys) {
   const file = path.join(scratch, keys.join("-") + ".png");
   execFileSync(snapshotProgram, [packDir, file, ...keys]);
-  return decodePng(fs.readFileSync(file));
+  const image = decodePng(fs.readFileSync(file));
+  return image.width + "x" + image.height + ":" +
+    crypto.createHash("sha256").update(image.rgba).digest("hex");
 }
 
 // The page's folder, served as a static server would, on 127.0.0.1 only.
@@ -94,10 +99,21 @@ try {
   const opened = Date.now();
   await page.goto(origin + "/index.html");
 
-  const canvas = () => page.evaluate(() => {
+  // The canvas is read inside the page: only counts and digests cross to the test.
+  const count = ([r, g, b], top = 0, bottom = null) => page.evaluate((r, g, b, top, bottom) => {
     const c = document.getElementById("screen");
-    return { width: c.width, height: c.height,
-             rgba: Array.from(c.getContext("2d").getImageData(0, 0, c.width, c.height).data) };
+    const data = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+    let n = 0;
+    for (let i = top * c.width * 4; i < (bottom ?? c.height) * c.width * 4; i += 4) {
+      if (data[i] === r && data[i + 1] === g && data[i + 2] === b) n++;
+    }
+    return n;
+  }, r, g, b, top, bottom);
+  const digest = () => page.evaluate(async () => {
+    const c = document.getElementById("screen");
+    const data = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+    const hash = new Uint8Array(await crypto.subtle.digest("SHA-256", data));
+    return c.width + "x" + c.height + ":" + Array.from(hash, x => x.toString(16).padStart(2, "0")).join("");
   });
   const until = async (what, test, seconds = 15) => {
     const deadline = Date.now() + seconds * 1000;
@@ -108,28 +124,20 @@ try {
       await new Promise(resolve => setTimeout(resolve, 50));
     }
   };
-  const count = (image, [r, g, b], top = 0, bottom = image.height) => {
-    let n = 0;
-    for (let i = top * image.width * 4; i < bottom * image.width * 4; i += 4) {
-      if (image.rgba[i] === r && image.rgba[i + 1] === g && image.rgba[i + 2] === b) n++;
-    }
-    return n;
-  };
   // The highlight is bright green 55FF55 behind the selected title, text rows 8-18.
-  const highlightRow = async () => {
-    const image = await canvas();
+  const highlightRow = () => page.evaluate(() => {
+    const c = document.getElementById("screen");
+    const data = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
     for (let row = 8; row <= 18; row++) {
-      if (count(image, [0x55, 0xff, 0x55], row * 16, row * 16 + 16) > 500) return row;
+      let n = 0;
+      for (let i = row * 16 * c.width * 4; i < (row + 1) * 16 * c.width * 4; i += 4) {
+        if (data[i] === 0x55 && data[i + 1] === 0xff && data[i + 2] === 0x55) n++;
+      }
+      if (n > 500) return row;
     }
     return null;
-  };
-  const sameAs = async (expected, rows = 25) => {
-    const image = await canvas();
-    if (image.width !== expected.width || image.height !== expected.height) return false;
-    const end = rows * 16 * image.width * 4;
-    for (let i = 0; i < end; i++) if (image.rgba[i] !== expected.rgba[i]) return false;
-    return true;
-  };
+  });
+  const sameAs = async expected => (await digest()) === expected;
 
   const firstFrameMs = await until("no frame was drawn", () => page.evaluate(() => velraPage.firstFrameMs));
   ok(`first frame ${firstFrameMs.toFixed(0)} ms after the page started (${Date.now() - opened} ms after opening it)`);
@@ -155,18 +163,20 @@ try {
   await page.keyboard.press("Escape");
   // The credits are light cyan (55FFFF) and cyan (00AAAA), kept on the canvas at the end.
   await until("the page did not say the program ended", () => page.evaluate(() => velraPage.ended), 30);
-  const end = await canvas();
-  if (count(end, [0x55, 0xff, 0xff]) < 300 || count(end, [0, 0xaa, 0xaa]) < 300) {
+  if ((await count([0x55, 0xff, 0xff])) < 300 || (await count([0, 0xaa, 0xaa])) < 300) {
     fail("the credits are not on the canvas at the end");
   }
   const said = await page.evaluate(() => document.getElementById("status").textContent);
   if (!said.includes("velra has ended.")) fail("the page says: " + said);
   ok("Esc: the exit show's credits stay on the canvas and the page says velra has ended");
 
+  // Offline from here: a new run needs nothing more from the server.
+  await page.setOfflineMode(true);
   await page.click("#status button");
   await until("Start again did not run velra again", () => page.evaluate(() => !velraPage.ended), 5);
-  await until("the new run did not reach the menu", async () => (await highlightRow()) === 8);
-  ok("the button starts velra again, from the intro to the menu");
+  await until("the new run did not reach the menu", async () => (await highlightRow()) === 8, 40);
+  await page.setOfflineMode(false);
+  ok("offline, the button starts velra again, from the intro to the menu");
   await page.keyboard.down("Control");
   await page.keyboard.press("KeyC");
   await page.keyboard.up("Control");
@@ -179,11 +189,10 @@ try {
   // Without the index: DOS's message on the canvas where the cursor was, and on the page.
   await page.goto(origin + "/broken/index.html");
   await until("the page without an index did not end", () => page.evaluate(() => velraPage.ended), 10);
-  const broken = await canvas();
   const message = await page.evaluate(() => document.getElementById("status").textContent);
   if (!/exit code 2\): Runtime error 2 at .*velra01\.ndx\./.test(message)) fail("the page says: " + message);
-  if (count(broken, [0xaa, 0xaa, 0xaa], 0, 16) < 100) fail("the run-time error is not on the canvas");
-  if (count(broken, [0, 0, 0], 16, 400) !== 720 * 384) fail("more than the message's row is drawn");
+  if ((await count([0xaa, 0xaa, 0xaa], 0, 16)) < 100) fail("the run-time error is not on the canvas");
+  if ((await count([0, 0, 0], 16, 400)) !== 720 * 384) fail("more than the message's row is drawn");
   ok("a missing index: the run-time error on the canvas's first row and on the page, exit code 2");
 
   const foreign = requested.filter(url => !url.startsWith(origin + "/"));
