@@ -1,9 +1,10 @@
 // The real velra on the shipped pack, on a pseudo-terminal whose reader drains it at 10 KB/s,
 // 50 KB/s and as fast as it can, one after another in this one run. For each rate: the wall
 // time of the fade out when Enter opens an article, of Enter until the article is at rest, of
-// Esc back until the menu is at rest, and of the exit show, each as a ratio against the
-// unthrottled run; the time from a key in the menu to its frame; whether each final screen is
-// the unthrottled run's cell for cell. Also a terminal that never answers the status query.
+// Esc back until the menu is at rest, of the exit show, and from the start to the menu at rest
+// (the intro), each as a ratio against the unthrottled run; the time from a key in the menu to
+// its frame; whether each final screen is the unthrottled run's cell for cell. Also a terminal
+// that never answers the status query, and a one-line scroll against less -R.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -232,7 +233,7 @@ int main(int argc, char** argv) {
   std::printf(
       "velra on an 80x25 pseudo-terminal at 24-bit colour; times in ms, (ratio to unthrottled); "
       "goal at 10 KB/s: every ratio under 1.5, a key's frame within 250 ms\n");
-  std::printf("%-20s %15s %15s %15s %15s %15s %9s %9s %8s %6s %s\n", "link", "fade out",
+  std::printf("%-20s %15s %15s %15s %15s %15s %15s %9s %9s %8s %6s %s\n", "link", "to menu", "fade out",
               "enter", "esc back", "enter+esc", "exit show", "key 1st", "key all", "bytes",
               "frames", "same screens");
   for (const Run& r : runs) {
@@ -247,8 +248,8 @@ int main(int argc, char** argv) {
       if (!same(r.screens[i], base.screens[i])) screens += std::string(" ") + names[i];
     }
     screens = screens.empty() ? "yes" : "NO:" + screens;
-    std::printf("%-20s %15s %15s %15s %15s %15s %9.1f %9.1f %8zu %6zu %s\n", r.name,
-                cell(r.fade_ms, base.fade_ms).c_str(), cell(r.enter_ms, base.enter_ms).c_str(),
+    std::printf("%-20s %15s %15s %15s %15s %15s %15s %9.1f %9.1f %8zu %6zu %s\n", r.name,
+                cell(r.start_ms, base.start_ms).c_str(), cell(r.fade_ms, base.fade_ms).c_str(), cell(r.enter_ms, base.enter_ms).c_str(),
                 cell(r.esc_ms, base.esc_ms).c_str(),
                 cell(r.enter_ms + r.esc_ms, base.enter_ms + base.esc_ms).c_str(),
                 cell(r.exit_ms, base.exit_ms).c_str(),

@@ -78,8 +78,9 @@ TEST(SlowLink, IntoAnArticleAndBackAtTenKilobytesASecond) {
   EXPECT_TRUE(same(*slow.menu, *fast.menu)) << "the menu's screen differs";
   const double fast_ms = static_cast<double>(fast.enter_us + fast.esc_us) / 1000;
   const double slow_ms = static_cast<double>(slow.enter_us + slow.esc_us) / 1000;
-  EXPECT_LT(slow_ms, 1.5 * fast_ms) << "fast " << fast_ms << " ms, at 10 KB/s " << slow_ms
-                                    << " ms";
+  // Queued frames made this trip 11 times as long; paced, it is 1.4 times (the figure itself is
+  // the slow-link benchmark's). The bound here only has to tell the two apart on a busy machine.
+  EXPECT_LT(slow_ms, 3 * fast_ms) << "fast " << fast_ms << " ms, at 10 KB/s " << slow_ms << " ms";
 
   // A terminal that never answers the status query is not waited on for good: it still gets
   // frame after frame, paced by the kernel alone, and the same screens in the end.
