@@ -120,7 +120,7 @@ bool run(const Depth& depth) {
       }
       // Answered as a terminal does, once all before it is read.
       query_matched = buffer[i] == status_query[query_matched] ? query_matched + 1
-                      : buffer[i] == '\x1b'                   ? 1
+                      : buffer[i] == '\x1b'                    ? 1
                                                                : 0;
       if (query_matched == status_query.size()) {
         (void)::write(master, "\x1b[0n", 4);

@@ -38,7 +38,7 @@ class SlowTerminal {
   // What the reader had taken in by a given time.
   struct Arrival {
     std::int64_t time_us = 0;
-    std::size_t bytes = 0;        // all bytes so far
+    std::size_t bytes = 0;         // all bytes so far
     std::size_t frames_begun = 0;  // synchronized-output frames begun so far
     std::size_t frames_ended = 0;
   };
@@ -65,7 +65,8 @@ class SlowTerminal {
       ::unsetenv("TMUX");
       ::unsetenv("STY");
       std::vector<char*> argv{const_cast<char*>(program.c_str())};
-      for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+      for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
       argv.push_back(nullptr);
       ::execv(program.c_str(), argv.data());
       ::_exit(127);

@@ -67,8 +67,7 @@ bool FrontEnd::Impl::kernel_queue_empty() const {
 
 void FrontEnd::Impl::flush_output() {
   while (output_done < output.size()) {
-    const ssize_t n =
-        ::write(frame_fd, output.data() + output_done, output.size() - output_done);
+    const ssize_t n = ::write(frame_fd, output.data() + output_done, output.size() - output_done);
     if (n < 0) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN) return;
@@ -223,9 +222,8 @@ void FrontEnd::Impl::pump(const VgaDisplay& display, std::uint64_t deadline_us, 
   screen_stale = true;
   for (;;) {
     std::uint64_t now = now_us();
-    if (shown_blinks &&
-        terminal::blink_phase_shown(now * Console::retrace_rate_hz / 1'000'000) !=
-            shown_blink_phase) {
+    if (shown_blinks && terminal::blink_phase_shown(now * Console::retrace_rate_hz / 1'000'000) !=
+                            shown_blink_phase) {
       screen_stale = true;
     }
     if (screen_stale && (!presented || now - last_present_us >= min_frame_interval_us)) {

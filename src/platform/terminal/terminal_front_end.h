@@ -55,7 +55,7 @@ struct FrontEnd::Impl {
   bool shown_valid = false;  // false: the terminal's content is unknown, repaint all
   terminal::Pen pen;
   bool screen_entered = false;
-  bool in_background = false;  // continued with bg: hands off the tty until fg
+  bool in_background = false;         // continued with bg: hands off the tty until fg
   std::uint64_t last_present_us = 0;  // when the last frame with any change went out
   bool presented = false;
   // The display may differ from what went to the terminal; cleared once a frame carries it.
