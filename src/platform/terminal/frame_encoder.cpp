@@ -102,7 +102,8 @@ void write_changes(const TermScreen& base, const RowMask& row_known, const TermS
     if (!known && erase_in_colour && next.left + next.picture_columns == next.columns) {
       const TermCell last = next.at(row, limit - 1);
       int from = limit;
-      while (from > 0 && next.at(row, from - 1).glyph == 0x20 && next.at(row, from - 1).bg == last.bg) {
+      while (from > 0 && next.at(row, from - 1).glyph == 0x20 &&
+             next.at(row, from - 1).bg == last.bg) {
         --from;
       }
       if (limit - from >= min_erased_blanks) limit = from;
