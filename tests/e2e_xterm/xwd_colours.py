@@ -1,0 +1,39 @@
+#!/usr/bin/env python3
+"""Colours in an xterm window dump, for the xterm end-to-end test.
+
+  xwd_colours.py band FILE R G B   -> "COUNT TOP BOTTOM": pixels of exactly that colour and the
+                                      first and last pixel row holding any (-1 -1 when none)
+  xwd_colours.py peak FILE R G B   -> the pixel row holding the most pixels of that colour
+  xwd_colours.py mean FILE         -> mean of all channels, 0-255
+"""
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_window"))
+from xwd_image import read_xwd  # noqa: E402
+
+
+def main():
+    command, path = sys.argv[1], sys.argv[2]
+    width, height, pixels, shifts = read_xwd(path)
+    if command == "band":
+        r, g, b = (int(v) for v in sys.argv[3:6])
+        value = (r << shifts[0]) | (g << shifts[1]) | (b << shifts[2])
+        rows = [y for y in range(height) if value in pixels[y * width:(y + 1) * width]]
+        count = pixels.count(value)
+        print(count, rows[0] if rows else -1, rows[-1] if rows else -1)
+    elif command == "peak":
+        r, g, b = (int(v) for v in sys.argv[3:6])
+        value = (r << shifts[0]) | (g << shifts[1]) | (b << shifts[2])
+        counts = [pixels[y * width:(y + 1) * width].count(value) for y in range(height)]
+        print(max(range(height), key=lambda y: counts[y]))
+    elif command == "mean":
+        raw = pixels.tobytes()
+        total = sum(sum(raw[s // 8::4]) for s in shifts)
+        print(round(total / (width * height * 3)))
+    else:
+        sys.exit(f"unknown command {command}")
+
+
+if __name__ == "__main__":
+    main()
