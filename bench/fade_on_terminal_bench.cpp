@@ -1,6 +1,7 @@
 // The palette fade through the real terminal front end, on a pseudo-terminal of 80x25: the wall
 // time of a whole fade out and in against 64 retraces (64/70 s), the frames the terminal got and
-// the bytes it was sent, at each colour depth. One child process per depth runs the fade inside
+// the bytes it was sent, at each colour depth and in palette mode (a terminal that answers the
+// colour query, so the fade goes as OSC 4). One child process per depth runs the fade inside
 // run_with_terminal; this process reads the terminal's side, answers its status queries and keeps
 // the clock of every byte.
 #include <poll.h>
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -61,9 +63,15 @@ struct Depth {
   const char* name;
   const char* term;
   const char* colorterm;  // nullptr: unset
+  bool answers_palette = false;
 };
 
-bool run(const Depth& depth) {
+struct FadeCost {
+  std::size_t bytes = 0;  // fade out and in
+  double wall_us = 0;
+};
+
+bool run(const Depth& depth, FadeCost& cost) {
   int master = -1;
   int slave = -1;
   winsize size{};
@@ -106,6 +114,8 @@ bool run(const Depth& depth) {
   constexpr std::string_view status_query = "\x1b[5n";
   std::size_t matched = 0;
   std::size_t query_matched = 0;
+  constexpr std::string_view palette_query = "\x1b]4;1;?";
+  std::size_t palette_matched = 0;
   char buffer[65536];
   for (;;) {
     pollfd fd{master, POLLIN, 0};
@@ -120,11 +130,21 @@ bool run(const Depth& depth) {
       }
       // Answered as a terminal does, once all before it is read.
       query_matched = buffer[i] == status_query[query_matched] ? query_matched + 1
-                      : buffer[i] == '\x1b'                   ? 1
+                      : buffer[i] == '\x1b'                    ? 1
                                                                : 0;
       if (query_matched == status_query.size()) {
         (void)::write(master, "\x1b[0n", 4);
         query_matched = 0;
+      }
+      palette_matched = buffer[i] == palette_query[palette_matched] ? palette_matched + 1
+                        : buffer[i] == '\x1b'                       ? 1
+                                                                    : 0;
+      if (palette_matched == palette_query.size()) {
+        if (depth.answers_palette) {
+          constexpr std::string_view reply = "\x1b]4;1;rgb:0000/0000/aaaa\x1b\\";
+          (void)::write(master, reply.data(), reply.size());
+        }
+        palette_matched = 0;
       }
     }
     bytes += static_cast<std::size_t>(n);
@@ -159,6 +179,8 @@ bool run(const Depth& depth) {
       depth.name, out_us / 1000, out_us / retraces_us, middle.frames - start.frames,
       middle.bytes - start.bytes, in_us / 1000, in_us / retraces_us, end.frames - middle.frames,
       end.bytes - middle.bytes);
+  cost.bytes = end.bytes - start.bytes;
+  cost.wall_us = out_us + in_us;
   return true;
 }
 
@@ -171,8 +193,19 @@ int main() {
       retraces_us / 1000);
   const Depth depths[] = {{"24-bit", "xterm-256color", "truecolor"},
                           {"256", "xterm-256color", nullptr},
-                          {"16", "xterm", nullptr}};
+                          {"16", "xterm", nullptr},
+                          {"palette", "xterm-256color", "truecolor", true}};
   bool ok = true;
-  for (const Depth& depth : depths) ok = run(depth) && ok;
+  FadeCost costs[std::size(depths)];
+  for (std::size_t i = 0; i < std::size(depths); ++i) ok = run(depths[i], costs[i]) && ok;
+  // Palette mode against cell mode at 24-bit, the same fades in the same run. Goal: the fade
+  // out alone under 10 KB, at the same wall time.
+  const FadeCost& cells = costs[0];
+  const FadeCost& palette = costs[3];
+  if (ok && cells.bytes > 0 && cells.wall_us > 0) {
+    std::printf("palette mode / 24-bit cell mode: bytes %.3f (%zu / %zu), wall time %.3f\n",
+                static_cast<double>(palette.bytes) / static_cast<double>(cells.bytes),
+                palette.bytes, cells.bytes, palette.wall_us / cells.wall_us);
+  }
   return ok ? 0 : 1;
 }

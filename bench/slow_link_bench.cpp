@@ -66,7 +66,8 @@ void run(Run& r) {
   r.terminal = std::make_unique<SlowTerminal>(VELRA_BINARY, VELRA_PACK, r.options);
   SlowTerminal& t = *r.terminal;
   const auto fail = [&](const char* what) {
-    std::fprintf(stderr, "%s: %s after %zu frames, %zu bytes; the screen shows:\n", r.name, what, t.frames(), t.bytes());
+    std::fprintf(stderr, "%s: %s after %zu frames, %zu bytes; the screen shows:\n", r.name, what,
+                 t.frames(), t.bytes());
     for (int row = 0; row < 25; ++row) std::fprintf(stderr, "|%s|\n", t.row_text(row).c_str());
     r.ok = false;
   };
@@ -126,10 +127,9 @@ void run(Run& r) {
 // The article as `less -R` gets it: the pack's pipe colours as 24-bit SGRs.
 std::string article_for_less() {
   static constexpr unsigned char vga[16][3] = {
-      {0, 0, 0},       {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
-      {170, 0, 0},     {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
-      {85, 85, 85},    {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
-      {255, 85, 85},   {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
+      {0, 0, 0},     {0, 0, 170},     {0, 170, 0},    {0, 170, 170},  {170, 0, 0},   {170, 0, 170},
+      {170, 85, 0},  {170, 170, 170}, {85, 85, 85},   {85, 85, 255},  {85, 255, 85}, {85, 255, 255},
+      {255, 85, 85}, {255, 85, 255},  {255, 255, 85}, {255, 255, 255}};
   std::FILE* in = std::fopen(VELRA_PACK "/source/keys.txt", "rb");
   if (in == nullptr) return {};
   std::string text;
@@ -139,7 +139,8 @@ std::string article_for_less() {
   text = text.substr(text.find("\n\n") + 2);  // past the title and author header
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '|' && i + 2 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1])) &&
+    if (text[i] == '|' && i + 2 < text.size() &&
+        std::isdigit(static_cast<unsigned char>(text[i + 1])) &&
         std::isdigit(static_cast<unsigned char>(text[i + 2]))) {
       const int code = (text[i + 1] - '0') * 10 + (text[i + 2] - '0');
       const auto& rgb = vga[(code < 16 ? code : code - 16) & 15];
@@ -186,7 +187,8 @@ void compare_one_line_scroll() {
   }
   SlowTerminal less("/usr/bin/less", "/tmp", {}, {"-R", path});
   less.run_until_quiet(rest_us, 10 * second_us);
-  const std::vector<std::size_t> less_bytes = one_line_scroll_bytes(less, steps, "j");  // less puts the keypad in application mode
+  const std::vector<std::size_t> less_bytes =
+      one_line_scroll_bytes(less, steps, "j");  // less puts the keypad in application mode
   std::remove(path.c_str());
   std::printf("one-line scrolls in the article at 24-bit colour, lines 25 to %d coming in:\n",
               24 + steps);
@@ -233,9 +235,9 @@ int main(int argc, char** argv) {
   std::printf(
       "velra on an 80x25 pseudo-terminal at 24-bit colour; times in ms, (ratio to unthrottled); "
       "goal at 10 KB/s: every ratio under 1.5, a key's frame within 250 ms\n");
-  std::printf("%-20s %15s %15s %15s %15s %15s %15s %9s %9s %8s %6s %s\n", "link", "to menu", "fade out",
-              "enter", "esc back", "enter+esc", "exit show", "key 1st", "key all", "bytes",
-              "frames", "same screens");
+  std::printf("%-20s %15s %15s %15s %15s %15s %15s %9s %9s %8s %6s %s\n", "link", "to menu",
+              "fade out", "enter", "esc back", "enter+esc", "exit show", "key 1st", "key all",
+              "bytes", "frames", "same screens");
   for (const Run& r : runs) {
     const auto cell = [](double value, double against) {
       char text[32];
@@ -249,11 +251,11 @@ int main(int argc, char** argv) {
     }
     screens = screens.empty() ? "yes" : "NO:" + screens;
     std::printf("%-20s %15s %15s %15s %15s %15s %15s %9.1f %9.1f %8zu %6zu %s\n", r.name,
-                cell(r.start_ms, base.start_ms).c_str(), cell(r.fade_ms, base.fade_ms).c_str(), cell(r.enter_ms, base.enter_ms).c_str(),
-                cell(r.esc_ms, base.esc_ms).c_str(),
+                cell(r.start_ms, base.start_ms).c_str(), cell(r.fade_ms, base.fade_ms).c_str(),
+                cell(r.enter_ms, base.enter_ms).c_str(), cell(r.esc_ms, base.esc_ms).c_str(),
                 cell(r.enter_ms + r.esc_ms, base.enter_ms + base.esc_ms).c_str(),
-                cell(r.exit_ms, base.exit_ms).c_str(),
-                r.key_first_ms, r.key_whole_ms, r.bytes, r.frames, screens.c_str());
+                cell(r.exit_ms, base.exit_ms).c_str(), r.key_first_ms, r.key_whole_ms, r.bytes,
+                r.frames, screens.c_str());
   }
   compare_one_line_scroll();
   return 0;

@@ -31,6 +31,9 @@ class SlowTerminal {
   struct Options {
     double bytes_per_second = 0;  // 0: read as fast as the program writes
     bool answers_status = true;
+    // Answers the colour query (OSC 4 ; n ; ?) as xterm does, so the program may use the
+    // palette; most emulators do, terminals behind a multiplexer do not.
+    bool answers_palette = false;
     int columns = 80;
     int rows = 25;
   };
@@ -38,7 +41,7 @@ class SlowTerminal {
   // What the reader had taken in by a given time.
   struct Arrival {
     std::int64_t time_us = 0;
-    std::size_t bytes = 0;        // all bytes so far
+    std::size_t bytes = 0;         // all bytes so far
     std::size_t frames_begun = 0;  // synchronized-output frames begun so far
     std::size_t frames_ended = 0;
   };
@@ -65,7 +68,8 @@ class SlowTerminal {
       ::unsetenv("TMUX");
       ::unsetenv("STY");
       std::vector<char*> argv{const_cast<char*>(program.c_str())};
-      for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+      for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
       argv.push_back(nullptr);
       ::execv(program.c_str(), argv.data());
       ::_exit(127);
@@ -87,6 +91,7 @@ class SlowTerminal {
   SlowTerminal& operator=(const SlowTerminal&) = delete;
 
   bool started() const { return child_ > 0; }
+  pid_t pid() const { return child_; }
   // Microseconds since the program started.
   std::int64_t now_us() const { return clock_us() - start_us_; }
 
@@ -184,6 +189,7 @@ class SlowTerminal {
   }
   std::int64_t last_byte_us() const { return arrivals_.empty() ? 0 : arrivals_.back().time_us; }
   std::size_t bytes() const { return total_bytes_; }
+  const std::string& output() const { return output_; }
   std::size_t frames() const { return arrivals_.empty() ? 0 : arrivals_.back().frames_ended; }
   std::size_t status_queries() const { return queries_; }
   const std::vector<Arrival>& arrivals() const { return arrivals_; }
@@ -275,6 +281,7 @@ class SlowTerminal {
 
   void take(std::string_view bytes) {
     total_bytes_ += bytes.size();
+    output_.append(bytes);
     Arrival arrival = arrivals_.empty() ? Arrival{} : arrivals_.back();
     arrival.time_us = now_us();
     arrival.bytes = total_bytes_;
@@ -291,6 +298,10 @@ class SlowTerminal {
       if (query_.step(c)) {
         ++queries_;
         if (options_.answers_status) (void)::write(master_, "\x1b[0n", 4);
+      }
+      if (palette_query_.step(c) && options_.answers_palette) {
+        const std::string_view reply = "\x1b]4;1;rgb:0000/0000/aaaa\x1b\\";
+        (void)::write(master_, reply.data(), reply.size());
       }
     }
     arrivals_.push_back(arrival);
@@ -334,6 +345,8 @@ class SlowTerminal {
   Matcher frame_begin_{"\x1b[?2026h"};
   Matcher frame_end_{"\x1b[?2026l"};
   Matcher query_{"\x1b[5n"};
+  Matcher palette_query_{"\x1b]4;1;?"};
+  std::string output_;  // every byte the program wrote
   std::size_t queries_ = 0;
   std::size_t total_bytes_ = 0;
   std::vector<Arrival> arrivals_;

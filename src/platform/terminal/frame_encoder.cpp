@@ -102,7 +102,8 @@ void write_changes(const TermScreen& base, const RowMask& row_known, const TermS
     if (!known && erase_in_colour && next.left + next.picture_columns == next.columns) {
       const TermCell last = next.at(row, limit - 1);
       int from = limit;
-      while (from > 0 && next.at(row, from - 1).glyph == 0x20 && next.at(row, from - 1).bg == last.bg) {
+      while (from > 0 && next.at(row, from - 1).glyph == 0x20 &&
+             next.at(row, from - 1).bg == last.bg) {
         --from;
       }
       if (limit - from >= min_erased_blanks) limit = from;
@@ -370,9 +371,19 @@ void append_glyph(std::string& out, std::uint8_t code, bool utf8) {
   }
 }
 
-void encode_frame(const TermScreen* shown, const TermScreen& next, const EncoderOptions& options,
-                  Pen& pen, FrameBuffers& buffers) {
-  if (shown != nullptr && !shown->same_layout(next)) shown = nullptr;
+void encode_frame(const TermScreen* shown, const TermScreen& next,
+                  const EncoderOptions& cell_options, Pen& pen, TerminalPalette& palette,
+                  FrameBuffers& buffers) {
+  // Between palette and cell colours the same pen means other colours: all is written anew.
+  if (shown != nullptr && (!shown->same_layout(next) || shown->palette_mode != next.palette_mode)) {
+    shown = nullptr;
+  }
+  // Repainting everything means the terminal's state is not known, its palette included.
+  if (shown == nullptr) palette.forget();
+  EncoderOptions options = cell_options;
+  // Palette-mode cells carry the standard colour of their colour number: written as the
+  // 16 indexed colours, they show whatever the palette holds.
+  if (next.palette_mode) options.depth = ColourDepth::ansi_16;
   const Pen start = pen;
   buffers.plain.clear();
   encode_body(shown, next, options, pen, nullptr, buffers.plain);
@@ -393,10 +404,13 @@ void encode_frame(const TermScreen* shown, const TermScreen& next, const Encoder
   std::string& out = buffers.out;
   const std::size_t mark = out.size();
   out += "\x1b[?2026h";
+  const std::size_t before_palette = out.size();
+  append_palette_changes(out, next, palette);
+  const bool palette_changed = out.size() != before_palette;
   out += *body;
   const std::size_t before_cursor = out.size();
   write_cursor(shown, next, !body->empty(), out);
-  if (body->empty() && out.size() == before_cursor) {
+  if (body->empty() && !palette_changed && out.size() == before_cursor) {
     out.resize(mark);
     return;
   }
@@ -404,10 +418,16 @@ void encode_frame(const TermScreen* shown, const TermScreen& next, const Encoder
 }
 
 std::string encode_frame(const TermScreen* shown, const TermScreen& next,
-                         const EncoderOptions& options, Pen& pen) {
+                         const EncoderOptions& options, Pen& pen, TerminalPalette& palette) {
   FrameBuffers buffers;
-  encode_frame(shown, next, options, pen, buffers);
+  encode_frame(shown, next, options, pen, palette, buffers);
   return std::move(buffers.out);
+}
+
+std::string encode_frame(const TermScreen* shown, const TermScreen& next,
+                         const EncoderOptions& options, Pen& pen) {
+  TerminalPalette palette;
+  return encode_frame(shown, next, options, pen, palette);
 }
 
 }  // namespace velra::terminal

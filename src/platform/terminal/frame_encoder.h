@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/terminal/palette_encoder.h"
 #include "platform/terminal/terminal_colour.h"
 #include "platform/terminal/terminal_screen.h"
 
@@ -37,9 +38,14 @@ struct FrameBuffers {
 
 // `shown` is what the terminal shows, or null when that is unknown (start, resize, resume):
 // then every cell is written. Appends nothing when the terminal already shows `next`.
+// In palette mode the entries whose colour changed go first, as one OSC 4 inside the frame,
+// and the frame's end follows them (xterm repaints after an OSC 4 only once more output comes).
 void encode_frame(const TermScreen* shown, const TermScreen& next, const EncoderOptions& options,
-                  Pen& pen, FrameBuffers& buffers);
+                  Pen& pen, TerminalPalette& palette, FrameBuffers& buffers);
 // The same, into a string of its own.
+std::string encode_frame(const TermScreen* shown, const TermScreen& next,
+                         const EncoderOptions& options, Pen& pen, TerminalPalette& palette);
+// For terminals in cell mode, whose palette is never set.
 std::string encode_frame(const TermScreen* shown, const TermScreen& next,
                          const EncoderOptions& options, Pen& pen);
 

@@ -42,7 +42,9 @@ class FramePacer {
   // Queries sent whose answers are still to come.
   std::uint64_t answers_owed() const { return unanswered_; }
   bool terminal_answers() const { return answered_ever_; }
-  bool terminal_silent() const { return !answered_ever_ && overdue_ >= unanswered_frames_for_silent; }
+  bool terminal_silent() const {
+    return !answered_ever_ && overdue_ >= unanswered_frames_for_silent;
+  }
 
  private:
   std::uint64_t unanswered_ = 0;  // queries sent and not yet answered, oldest first

@@ -285,6 +285,18 @@ bool KeyDecoder::take_csi_answer(std::string_view parameters, char final) {
   return false;
 }
 
+void KeyDecoder::take_string_answer() {
+  // A colour query's answer: OSC 4 ; index ; rgb:... . Only its start matters: it says the
+  // terminal keeps a palette that OSC 4 sets.
+  const std::string_view start(string_start_.data(), string_length_);
+  if (string_kind_ == ']' && start.starts_with("4;") && start.size() > 2 && start[2] >= '0' &&
+      start[2] <= '9') {
+    answers_.push_back(TerminalAnswer::palette_colour);
+  }
+  string_kind_ = 0;
+  string_length_ = 0;
+}
+
 void KeyDecoder::emit(KeyPress key, KeyEventKind kind) {
   events_.push_back({kind, key});
 }
@@ -310,9 +322,11 @@ void KeyDecoder::decode() {
           if (rest[i + 1] == '\\') i += 2;
           break;
         }
+        if (string_length_ < string_start_.size()) string_start_[string_length_++] = rest[i];
       }
       at += i;
       if (in_string_) break;
+      take_string_answer();
       continue;
     }
     const auto b = static_cast<std::uint8_t>(rest[0]);
@@ -407,6 +421,8 @@ std::size_t KeyDecoder::decode_escape(std::string_view bytes) {
   }
   if (second == ']' || second == 'P' || second == '_' || second == 'X' || second == '^') {
     in_string_ = true;
+    string_kind_ = static_cast<char>(second);
+    string_length_ = 0;
     return 2;
   }
   if (second >= 0x20 && second < 0x7f) {

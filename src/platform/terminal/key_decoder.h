@@ -2,6 +2,7 @@
 // that settles a lone Esc. It never reads; the front end polls the tty and feeds what came.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -28,7 +29,8 @@ struct KeyEvent {
 
 // What the terminal says back to our own queries. These never become keys.
 enum class TerminalAnswer {
-  status_ok,  // device status report: CSI 0 n, sent once all output before the query is done
+  status_ok,       // device status report: CSI 0 n, sent once all output before the query is done
+  palette_colour,  // OSC 4 ; n ; rgb:... : the terminal has a palette that can be set
 };
 
 class KeyDecoder {
@@ -57,9 +59,16 @@ class KeyDecoder {
   void emit(KeyPress key, KeyEventKind kind = KeyEventKind::key);
   // A complete CSI sequence that is an answer to a query: taken as such, true; else false.
   bool take_csi_answer(std::string_view parameters, char final);
+  // A reply string has ended: an answer if it is one to our own query, else dropped.
+  void take_string_answer();
 
   std::string held_;
   bool in_string_ = false;  // inside an OSC/DCS/APC reply, swallowed up to its end
+  // A reply string's kind (the byte after ESC) and its first bytes, enough to tell which
+  // query it answers.
+  char string_kind_ = 0;
+  std::array<char, 8> string_start_{};
+  std::size_t string_length_ = 0;
   // The rest of a sequence cut off at max_sequence_bytes, swallowed to its final byte.
   enum class Overlong { none, csi_parameters, csi_intermediates, ss3 } overlong_ = Overlong::none;
   std::deque<KeyEvent> events_;

@@ -19,7 +19,9 @@ constexpr double fifth_root(double x) {
 }
 
 // x^2.2 = x^2 * x^(1/5).
-constexpr double gamma_2_2(double x) { return x * x * fifth_root(x); }
+constexpr double gamma_2_2(double x) {
+  return x * x * fifth_root(x);
+}
 
 }  // namespace linear_light_detail
 

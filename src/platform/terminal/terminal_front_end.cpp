@@ -26,6 +26,9 @@ constexpr std::uint64_t min_frame_interval_us = 14'000;
 constexpr std::uint64_t escape_wait_us = 30'000;
 constexpr std::uint64_t min_beep_interval_us = 250'000;
 constexpr std::uint64_t ctrl_c_window_us = 1'000'000;
+// How long start-up waits for the terminal to answer the palette query: a round trip over ssh
+// fits, and a terminal that answers nothing holds velra up no longer than this.
+constexpr std::uint64_t palette_probe_wait_us = 200'000;
 
 }  // namespace
 
@@ -67,8 +70,7 @@ bool FrontEnd::Impl::kernel_queue_empty() const {
 
 void FrontEnd::Impl::flush_output() {
   while (output_done < output.size()) {
-    const ssize_t n =
-        ::write(frame_fd, output.data() + output_done, output.size() - output_done);
+    const ssize_t n = ::write(frame_fd, output.data() + output_done, output.size() - output_done);
     if (n < 0) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN) return;
@@ -105,7 +107,8 @@ void FrontEnd::Impl::present(const VgaDisplay& display) {
   const std::uint64_t retraces = now * Console::retrace_rate_hz / 1'000'000;
   shown_blink_phase = terminal::blink_phase_shown(retraces);
   shown_blinks = terminal::shows_blinking(display);
-  terminal::compose_screen(display, {columns, rows, encoder.depth, shown_blink_phase}, next);
+  terminal::compose_screen(display, {columns, rows, encoder.depth, shown_blink_phase, palette_mode},
+                           next);
   std::string& bytes = frame.out;
   bytes.clear();
   if (!screen_entered) {
@@ -116,7 +119,7 @@ void FrontEnd::Impl::present(const VgaDisplay& display) {
     terminal::set_screen_entered(true);
     shown_valid = false;
   }
-  terminal::encode_frame(shown_valid ? &shown : nullptr, next, encoder, pen, frame);
+  terminal::encode_frame(shown_valid ? &shown : nullptr, next, encoder, pen, palette, frame);
   screen_stale = false;
   presented = true;
   if (bytes.empty()) return;
@@ -184,6 +187,8 @@ void FrontEnd::Impl::take_answers() {
         pacer.answer_received();
         note_answers_owed();
         break;
+      case terminal::TerminalAnswer::palette_colour:
+        break;  // the start-up probe's, come late: the probe has decided already
     }
   }
 }
@@ -223,9 +228,8 @@ void FrontEnd::Impl::pump(const VgaDisplay& display, std::uint64_t deadline_us, 
   screen_stale = true;
   for (;;) {
     std::uint64_t now = now_us();
-    if (shown_blinks &&
-        terminal::blink_phase_shown(now * Console::retrace_rate_hz / 1'000'000) !=
-            shown_blink_phase) {
+    if (shown_blinks && terminal::blink_phase_shown(now * Console::retrace_rate_hz / 1'000'000) !=
+                            shown_blink_phase) {
       screen_stale = true;
     }
     if (screen_stale && (!presented || now - last_present_us >= min_frame_interval_us)) {
@@ -294,6 +298,32 @@ void FrontEnd::Impl::settle_answers() {
     decoder.feed(std::string_view(bytes.data(), static_cast<std::size_t>(n)));
     take_answers();
     while (decoder.next()) {
+    }
+  }
+}
+
+bool FrontEnd::Impl::probe_palette() {
+  std::string query(terminal::palette_query);
+  query += terminal::status_query;
+  write_out(query);
+  const std::uint64_t deadline = now_us() + palette_probe_wait_us;
+  bool colour_answered = false;
+  for (;;) {
+    const std::uint64_t now = now_us();
+    if (now >= deadline) return colour_answered;
+    pollfd in{input_fd, POLLIN, 0};
+    if (::poll(&in, 1, terminal::poll_timeout_ms(deadline, now)) <= 0) continue;
+    std::array<char, 4096> bytes{};
+    const ssize_t n = ::read(input_fd, bytes.data(), bytes.size());
+    if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) return colour_answered;
+    if (n < 0) continue;
+    // Keys typed meanwhile stay in the decoder for the program.
+    decoder.feed(std::string_view(bytes.data(), static_cast<std::size_t>(n)));
+    escape_deadline_us = now_us() + escape_wait_us;
+    while (const auto answer = decoder.next_answer()) {
+      if (*answer == terminal::TerminalAnswer::palette_colour) colour_answered = true;
+      // Answers come in order: once the status report is here, the colour's would have been.
+      if (*answer == terminal::TerminalAnswer::status_ok) return colour_answered;
     }
   }
 }

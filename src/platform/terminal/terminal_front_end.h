@@ -54,8 +54,12 @@ struct FrontEnd::Impl {
   terminal::FrameBuffers frame;
   bool shown_valid = false;  // false: the terminal's content is unknown, repaint all
   terminal::Pen pen;
+  // Palette mode (the terminal answered the colour query): text in the 16 indexed colours,
+  // set from the DAC; `palette` is what the terminal's entries hold.
+  bool palette_mode = false;
+  terminal::TerminalPalette palette;
   bool screen_entered = false;
-  bool in_background = false;  // continued with bg: hands off the tty until fg
+  bool in_background = false;         // continued with bg: hands off the tty until fg
   std::uint64_t last_present_us = 0;  // when the last frame with any change went out
   bool presented = false;
   // The display may differ from what went to the terminal; cleared once a frame carries it.
@@ -90,6 +94,9 @@ struct FrontEnd::Impl {
   void settle_answers();
   // Reads what has been typed without waiting and acts on it (poll_keys).
   void take_input_now(const VgaDisplay& display);
+  // Asks whether the terminal keeps a palette that OSC 4 sets: a colour query and a status
+  // query after it, waited for a short time. True only when the colour answer came.
+  bool probe_palette();
   void suspend();
   // Raw mode and the alternate screen again after a stop; the next frame repaints all.
   void take_back();

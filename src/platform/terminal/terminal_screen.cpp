@@ -77,9 +77,17 @@ void compose_notice(TermScreen& screen) {
 void compose_text(const VgaDisplay& display, const ComposeOptions& options, TermScreen& screen) {
   std::array<Rgb, 16> colours;
   for (int c = 0; c < 16; ++c) {
-    colours[static_cast<std::size_t>(c)] =
-        shown_colour(rgb_from_dac(display.text_colour(c)), options.depth);
+    const Rgb dac_colour = rgb_from_dac(display.text_colour(c));
+    if (options.palette_mode) {
+      // The cell names the colour number; the terminal's palette entry shows the DAC's colour,
+      // so a fade changes the palette and not a single cell.
+      colours[static_cast<std::size_t>(c)] = rgb_of_vga_colour(static_cast<std::uint8_t>(c));
+      screen.palette[static_cast<std::size_t>(c)] = dac_colour;
+    } else {
+      colours[static_cast<std::size_t>(c)] = shown_colour(dac_colour, options.depth);
+    }
   }
+  std::uint16_t used = 0;
   const bool blink = display.blink_enabled();
   for (int row = 0; row < screen.picture_rows; ++row) {
     for (int column = 0; column < VgaDisplay::columns; ++column) {
@@ -94,10 +102,19 @@ void compose_text(const VgaDisplay& display, const ComposeOptions& options, Term
           bg += 8;
         }
       }
+      const int shown_fg = hidden ? bg : fg;
       const Rgb bg_rgb = colours[static_cast<std::size_t>(bg)];
-      const Rgb fg_rgb = hidden ? bg_rgb : colours[static_cast<std::size_t>(fg)];
-      screen.at(row, column) = seen_cell(cell.ch, fg_rgb, bg_rgb);
+      const Rgb fg_rgb = colours[static_cast<std::size_t>(shown_fg)];
+      const TermCell seen = seen_cell(cell.ch, fg_rgb, bg_rgb);
+      screen.at(row, column) = seen;
+      if (seen.glyph != 0x20) used |= static_cast<std::uint16_t>(1u << shown_fg);
+      if (seen.glyph != full_block) used |= static_cast<std::uint16_t>(1u << bg);
     }
+  }
+  if (options.palette_mode) {
+    screen.palette_mode = true;
+    // Entry 0 is also the margins' colour.
+    screen.palette_used = static_cast<std::uint16_t>(used | 1u);
   }
   if (display.cursor_visible()) {
     const int cursor_row =
@@ -169,13 +186,19 @@ void compose_screen(const VgaDisplay& display, const ComposeOptions& options, Te
   screen.cursor_visible = false;
   screen.cursor_row = 0;
   screen.cursor_column = 0;
+  screen.palette_mode = false;
+  screen.palette_used = 0;
+  screen.palette.fill(Rgb{});
   if (!screen_fits(screen.columns, screen.rows)) {
     screen.margin = Rgb{};
     compose_notice(screen);
   } else {
     // Margins take the overscan colour, DAC entry 0. At 24 rows the 25th, the frames' bottom
     // bar, is left out.
-    screen.margin = shown_colour(rgb_from_dac(display.read_dac(0)), options.depth);
+    const bool text_palette =
+        options.palette_mode && display.mode() != video_mode::graphics_320x200;
+    screen.margin = text_palette ? rgb_of_vga_colour(0)
+                                 : shown_colour(rgb_from_dac(display.read_dac(0)), options.depth);
     screen.picture_columns = VgaDisplay::columns;
     screen.picture_rows = std::min(screen.rows, VgaDisplay::visible_rows);
     screen.top = (screen.rows - screen.picture_rows) / 2;

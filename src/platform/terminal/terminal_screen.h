@@ -38,6 +38,13 @@ struct TermScreen {
   std::array<TermCell, static_cast<std::size_t>(max_picture_columns* max_picture_rows)> cells{};
   bool cursor_visible = false;
   int cursor_row = 0;  // 0-based terminal position
+  // Palette mode: the cells' colours are the attribute colour numbers, each written as its
+  // standard VGA colour, and the terminal's 16 indexed colours show them; `palette` holds what
+  // those entries must show (by attribute colour), `palette_used` which of them any cell or
+  // margin shows. Off for graphics, which keeps its cell colours.
+  bool palette_mode = false;
+  std::uint16_t palette_used = 0;
+  std::array<Rgb, 16> palette{};
   int cursor_column = 0;
 
   // A cell of the picture.
@@ -77,6 +84,9 @@ struct ComposeOptions {
   ColourDepth depth = ColourDepth::direct_24;
   // The blink phase: false while blinking characters are hidden (attribute bit 7, blink on).
   bool blink_shown = true;
+  // Text in the terminal's 16 indexed colours, set from the DAC (the terminal answered the
+  // palette query).
+  bool palette_mode = false;
 };
 
 // The fewest rows that show everything the program writes: row 25 holds only decoration.

@@ -108,6 +108,15 @@ int run_with_terminal(void (*program)(FrontEnd&)) {
   const int frame_fd =
       tty_name == nullptr ? -1 : ::open(tty_name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   impl.frame_fd = frame_fd >= 0 ? frame_fd : impl.output_fd;
+  // Palette mode where the terminal keeps a palette of its own. tmux and screen do not pass
+  // OSC 4 on and repaint every cell themselves; the Linux console takes OSC strings for text.
+  const bool in_tmux = !environment("TMUX").empty();
+  if (!in_tmux && !in_screen && term != "linux" && impl.probe_palette()) {
+    impl.palette_mode = true;
+    impl.features.palette = true;
+    impl.leave = terminal::leave_string(impl.features);
+    terminal::replace_leave_string(impl.leave);
+  }
 
   FrontEnd front_end(impl);
   try {

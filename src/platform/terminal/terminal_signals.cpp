@@ -167,6 +167,16 @@ void install_signal_handlers(int tty_fd, int output_fd, const termios& saved,
   });
 }
 
+void replace_leave_string(std::string_view leave) {
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  ::sigprocmask(SIG_BLOCK, &all, &before);
+  record.leave_length = std::min(leave.size(), record.leave.size());
+  std::memcpy(record.leave.data(), leave.data(), record.leave_length);
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
 void set_screen_entered(bool entered) {
   record.screen_entered = entered ? 1 : 0;
 }

@@ -19,6 +19,9 @@ inline constexpr char wake_stop = 'z';
 // leave string) and installs every handler. Called once, before the terminal is changed.
 void install_signal_handlers(int tty_fd, int output_fd, const termios& saved,
                              std::string_view leave, int wake_fd);
+// A new leave string, once start-up has found out more about the terminal (its palette).
+// Signals are held off while it is copied, so a handler never sends half of it.
+void replace_leave_string(std::string_view leave);
 // Whether the leave string must be sent: only once the alternate screen is in use.
 void set_screen_entered(bool entered);
 // How many status queries the terminal has still to answer. Restoring reads those answers

@@ -29,7 +29,11 @@ std::string enter_string(const TerminalFeatures& features) {
 std::string leave_string(const TerminalFeatures& features) {
   // Whatever frame was cut short, every mode it may have set is undone here: the whole screen
   // as scroll region again, plain colours, autowrap, the cursor.
-  std::string out = "\x1b[?2026l\x1b[0m\x1b[r\x1b[?7h\x1b[?25h";
+  std::string out;
+  // The user's colours before anything else: whatever is cut short below, the shell never
+  // shows in a faded palette.
+  if (features.palette) out += palette_reset;
+  out += "\x1b[?2026l\x1b[0m\x1b[r\x1b[?7h\x1b[?25h";
   if (features.xterm_meta) out += "\x1b[?1036l";
   // Cleared before it is left: tmux otherwise leaks a copy of it into the shell's screen after
   // a width change; without an alternate screen this is the shell's screen, so a clean page.

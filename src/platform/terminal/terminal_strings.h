@@ -12,6 +12,7 @@ namespace velra::terminal {
 struct TerminalFeatures {
   bool xterm_meta = false;       // xterm: Alt sends ESC (mode 1036), undone on leave
   bool alternate_screen = true;  // false where 1049 is ignored (Linux console, GNU screen)
+  bool palette = false;          // palette mode: the terminal's colours are put back first
 };
 
 // Alternate screen, cursor hidden, autowrap off (the last cell can never scroll), cleared.

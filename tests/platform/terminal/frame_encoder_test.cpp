@@ -240,11 +240,12 @@ TEST(FrameEncoder, EncodingAFrameIntoItsBuffersAppends) {
   buffers.reserve();
   buffers.out = "before";
   Pen pen;
-  encode_frame(nullptr, screen, {}, pen, buffers);
+  TerminalPalette palette;
+  encode_frame(nullptr, screen, {}, pen, palette, buffers);
   Pen fresh;
   EXPECT_EQ(buffers.out, "before" + encode_frame(nullptr, screen, {}, fresh));
   const std::size_t size = buffers.out.size();
-  encode_frame(&screen, screen, {}, pen, buffers);
+  encode_frame(&screen, screen, {}, pen, palette, buffers);
   EXPECT_EQ(buffers.out.size(), size);  // nothing to send, nothing added
 }
 

@@ -79,3 +79,67 @@ TEST(TerminalAnswer, OtherReportsAreNeitherAnswersNorKeys) {
 
 }  // namespace
 }  // namespace velra::terminal
+
+namespace velra::terminal {
+namespace {
+
+struct Answered {
+  std::vector<KeyEvent> keys;
+  std::vector<TerminalAnswer> answers;
+};
+
+// Three reads, cut at `first` and `second`.
+Answered decode_three(const std::string& bytes, std::size_t first, std::size_t second) {
+  KeyDecoder decoder;
+  Answered out;
+  const auto drain = [&] {
+    while (const auto event = decoder.next()) out.keys.push_back(*event);
+    while (const auto answer = decoder.next_answer()) out.answers.push_back(*answer);
+  };
+  decoder.feed(bytes.substr(0, first));
+  drain();
+  decoder.feed(bytes.substr(first, second - first));
+  drain();
+  decoder.feed(bytes.substr(second));
+  drain();
+  decoder.timeout();
+  drain();
+  return out;
+}
+
+TEST(TerminalAnswer, PaletteColourRepliesAreAnswersAtEverySplit) {
+  using enum TerminalAnswer;
+  struct Case {
+    const char* label;
+    std::string bytes;
+    std::vector<KeyEvent> keys;
+    std::vector<TerminalAnswer> answers;
+  };
+  const Case cases[] = {
+      {"xterm's reply, then the status report, keys around",
+       "a\x1b]4;1;rgb:aaaa/0000/0000\x1b\\b\x1b[0n",
+       {key('a', 0), key('b', 0)},
+       {palette_colour, status_ok}},
+      {"ended by BEL, Up after it",
+       "\x1b]4;1;rgb:aa/00/00\x07\x1b[A",
+       {key(0, 0x48)},
+       {palette_colour}},
+      // The background colour's reply, or a title, says nothing about the palette.
+      {"another OSC reply", "\x1b]11;rgb:0000/0000/0000\x1b\\z", {key('z', 0)}, {}},
+      {"OSC 4 without an index", "\x1b]4;\x1b\\\x1b[0n", {}, {status_ok}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    for (std::size_t first = 0; first <= c.bytes.size(); ++first) {
+      for (std::size_t second = first; second <= c.bytes.size(); ++second) {
+        SCOPED_TRACE("cut at " + std::to_string(first) + " and " + std::to_string(second));
+        const Answered decoded = decode_three(c.bytes, first, second);
+        ASSERT_EQ(decoded.keys, c.keys);
+        ASSERT_EQ(decoded.answers, c.answers);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velra::terminal

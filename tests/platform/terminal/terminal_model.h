@@ -1,9 +1,11 @@
 // A tiny terminal for tests: understands what the encoder sends (CUP, SGR colours, scroll region
-// with line insert and delete, UTF-8 text, autowrap off), drops a sequence cut short by a new ESC
+// with line insert and delete, UTF-8 text, autowrap off, OSC 4 / OSC 104 on a 16-colour palette
+// whose cells change colour with it), drops a sequence cut short by a new ESC
 // as terminals do, and keeps a grid of cells and the DEC private modes, so output is checked by
 // its effect on a screen rather than by its bytes.
 #pragma once
 
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -37,6 +39,8 @@ struct ModelCell {
   char32_t ch = U' ';
   Rgb fg;
   Rgb bg;
+  int fg_index = -1;  // the palette entry a 16-colour SGR drew it in, else -1
+  int bg_index = -1;
 };
 
 class TerminalModel {
@@ -51,7 +55,26 @@ class TerminalModel {
     std::size_t i = 0;
     while (i < bytes.size()) {
       const auto b = static_cast<unsigned char>(bytes[i]);
-      if (b == 0x1b && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+      if (b == 0x1b && i + 1 < bytes.size() && bytes[i + 1] == ']') {
+        // An OSC string runs to BEL or ST; a new ESC cuts it short.
+        std::size_t j = i + 2;
+        while (j < bytes.size() && bytes[j] != '\x07' && bytes[j] != 0x1b) ++j;
+        if (j >= bytes.size()) {
+          ++unknown_;
+          return;
+        }
+        const std::string_view body = bytes.substr(i + 2, j - i - 2);
+        if (bytes[j] == '\x07') {
+          osc(body);
+          i = j + 1;
+        } else if (j + 1 < bytes.size() && bytes[j + 1] == '\\') {
+          osc(body);
+          i = j + 2;
+        } else {
+          ++unknown_;
+          i = j;
+        }
+      } else if (b == 0x1b && i + 1 < bytes.size() && bytes[i + 1] == '[') {
         std::size_t j = i + 2;
         while (j < bytes.size() && static_cast<unsigned char>(bytes[j]) >= 0x20 &&
                static_cast<unsigned char>(bytes[j]) <= 0x3f) {
@@ -111,6 +134,10 @@ class TerminalModel {
   }
   bool pen_is_default() const { return fg_ == Rgb{0xaa, 0xaa, 0xaa} && bg_ == Rgb{}; }
   int control_bytes() const { return control_bytes_ + line_end_bytes_; }
+  // The colour palette entry `index` (ANSI numbering) shows now.
+  Rgb palette_entry(int index) const { return palette_[static_cast<std::size_t>(index & 15)]; }
+  bool palette_is_default() const { return palette_ == default_palette(); }
+  int palette_sets() const { return palette_sets_; }
   int unknown_sequences() const { return unknown_; }
 
  private:
@@ -126,8 +153,69 @@ class TerminalModel {
     return values;
   }
 
-  Rgb sgr_16(int ansi) const {
-    return rgb_of_vga_colour(vga_to_ansi(static_cast<std::uint8_t>(ansi)));
+  static std::array<Rgb, 16> default_palette() {
+    std::array<Rgb, 16> palette;
+    for (int i = 0; i < 16; ++i) {
+      palette[static_cast<std::size_t>(i)] =
+          rgb_of_vga_colour(vga_to_ansi(static_cast<std::uint8_t>(i)));
+    }
+    return palette;
+  }
+
+  Rgb sgr_16(int ansi) const { return palette_[static_cast<std::size_t>(ansi & 15)]; }
+
+  // Every cell drawn in a palette entry takes its colour again, as terminals repaint.
+  void recolour() {
+    for (auto& c : cells_) {
+      if (c.fg_index >= 0) c.fg = sgr_16(c.fg_index);
+      if (c.bg_index >= 0) c.bg = sgr_16(c.bg_index);
+    }
+    if (fg_index_ >= 0) fg_ = sgr_16(fg_index_);
+    if (bg_index_ >= 0) bg_ = sgr_16(bg_index_);
+  }
+
+  static int hex_pair(std::string_view text) {
+    int v = 0;
+    for (char ch : text.substr(0, 2)) {
+      v = v * 16 + (ch >= 'a' ? ch - 'a' + 10 : ch >= 'A' ? ch - 'A' + 10 : ch - '0');
+    }
+    return v;
+  }
+
+  void osc(std::string_view body) {
+    if (body == "104") {
+      palette_ = default_palette();
+      recolour();
+      return;
+    }
+    if (!body.starts_with("4;")) {
+      ++unknown_;
+      return;
+    }
+    // index;spec pairs; a query ("?") sets nothing.
+    std::vector<std::string_view> parts;
+    body.remove_prefix(2);
+    while (true) {
+      const std::size_t semi = body.find(';');
+      parts.push_back(body.substr(0, semi));
+      if (semi == std::string_view::npos) break;
+      body.remove_prefix(semi + 1);
+    }
+    for (std::size_t k = 0; k + 1 < parts.size(); k += 2) {
+      const int index = std::stoi(std::string(parts[k]));
+      const std::string_view spec = parts[k + 1];
+      if (spec == "?") continue;
+      if (index < 0 || index > 15 || spec.size() != 12 || !spec.starts_with("rgb:")) {
+        ++unknown_;
+        continue;
+      }
+      palette_[static_cast<std::size_t>(index)] =
+          Rgb{static_cast<std::uint8_t>(hex_pair(spec.substr(4))),
+              static_cast<std::uint8_t>(hex_pair(spec.substr(7))),
+              static_cast<std::uint8_t>(hex_pair(spec.substr(10)))};
+      ++palette_sets_;
+    }
+    recolour();
   }
 
   void sgr(const std::vector<int>& v) {
@@ -138,9 +226,13 @@ class TerminalModel {
         bg_ = Rgb{};
         bright_ = false;
         fg_16_ = -1;
+        fg_index_ = bg_index_ = -1;
       } else if (p == 22) {
         bright_ = false;
-        if (fg_16_ >= 0) fg_ = sgr_16(fg_16_);
+        if (fg_16_ >= 0) {
+          fg_index_ = fg_16_;
+          fg_ = sgr_16(fg_16_);
+        }
       } else if ((p == 38 || p == 48) && k + 1 < v.size()) {
         Rgb colour;
         if (v[k + 1] == 2 && k + 4 < v.size()) {
@@ -155,20 +247,25 @@ class TerminalModel {
           return;
         }
         (p == 38 ? fg_ : bg_) = colour;
+        (p == 38 ? fg_index_ : bg_index_) = -1;
         if (p == 38) fg_16_ = -1;
       } else if (p >= 30 && p <= 37) {
         // The Linux console's way: a bright foreground (90-97) is normal colour plus bold,
         // and the bold stays on for the 30-37 that follow until 22 or 0.
         fg_16_ = p - 30;
-        fg_ = sgr_16(fg_16_ + (bright_ ? 8 : 0));
+        fg_index_ = fg_16_ + (bright_ ? 8 : 0);
+        fg_ = sgr_16(fg_index_);
       } else if (p >= 90 && p <= 97) {
         bright_ = true;
         fg_16_ = p - 90;
-        fg_ = sgr_16(fg_16_ + 8);
+        fg_index_ = fg_16_ + 8;
+        fg_ = sgr_16(fg_index_);
       } else if (p >= 40 && p <= 47) {
-        bg_ = sgr_16(p - 40);
+        bg_index_ = p - 40;
+        bg_ = sgr_16(bg_index_);
       } else if (p >= 100 && p <= 107) {
-        bg_ = sgr_16(p - 100 + 8);
+        bg_index_ = p - 100 + 8;
+        bg_ = sgr_16(bg_index_);
       } else {
         ++unknown_;
       }
@@ -245,7 +342,7 @@ class TerminalModel {
         for (int c = column_; c < columns_; ++c) cell(row_, c) = ModelCell{U' ', fg_, bg_};
         break;
       case 'J':
-        for (auto& c : cells_) c = ModelCell{U' ', fg_, bg_};
+        for (auto& c : cells_) c = ModelCell{U' ', fg_, bg_, fg_index_, bg_index_};
         break;
       default:
         ++unknown_;
@@ -254,7 +351,7 @@ class TerminalModel {
 
   void put(char32_t cp) {
     if (row_ < 0 || row_ >= rows_) return;
-    cell(row_, column_) = ModelCell{cp, fg_, bg_};
+    cell(row_, column_) = ModelCell{cp, fg_, bg_, fg_index_, bg_index_};
     if (column_ < columns_ - 1) ++column_;  // autowrap off: the last column sticks
   }
 
@@ -269,6 +366,10 @@ class TerminalModel {
   bool bright_ = false;
   int fg_16_ = -1;  // the 30-37 colour last set, -1 when set otherwise
   Rgb bg_{};
+  int fg_index_ = -1;
+  int bg_index_ = -1;
+  std::array<Rgb, 16> palette_ = default_palette();
+  int palette_sets_ = 0;
   bool cursor_visible_ = true;
   std::map<int, bool> private_modes_;
   int control_bytes_ = 0;

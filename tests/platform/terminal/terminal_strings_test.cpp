@@ -73,6 +73,36 @@ TEST(TerminalStrings, LeaveUndoesEveryModeWhereverAFrameWasCut) {
   }
 }
 
+TEST(TerminalStrings, PaletteModeLeavesWithTheUsersColoursWhereverAFadeWasCut) {
+  TerminalFeatures features{true, true};
+  features.palette = true;
+  EXPECT_TRUE(leave_string(features).starts_with("\x1b]104\x1b\\"));
+  EXPECT_EQ(leave_string({true, true}).find("\x1b]"), std::string::npos);
+  // A menu half faded: its frame is mostly one OSC 4.
+  VgaDisplay display;
+  for (int c = 0; c < 80; ++c) display.cell(3, c) = Cell{'m', 0x1f};
+  ComposeOptions options;
+  options.palette_mode = true;
+  const TermScreen shown = compose_screen(display, options);
+  for (int i = 0; i < 64; ++i) display.write_dac(i, 5, 6, 7);
+  const TermScreen next = compose_screen(display, options);
+  Pen pen;
+  TerminalPalette palette;
+  std::string taken = enter_string(features) + encode_frame(nullptr, shown, {}, pen, palette);
+  const std::string fade = encode_frame(&shown, next, {}, pen, palette);
+  ASSERT_NE(fade.find("\x1b]4;"), std::string::npos);
+  taken += fade;
+  for (std::size_t cut = 0; cut <= taken.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    testing::TerminalModel model(80, 25);
+    model.feed(taken.substr(0, cut) + leave_string(features));
+    EXPECT_TRUE(model.palette_is_default());
+    EXPECT_EQ(model.private_mode(1049), false);
+    EXPECT_TRUE(model.pen_is_default());
+    if (HasFailure()) break;
+  }
+}
+
 TEST(TerminalStrings, EnterTakesTheAlternateScreenHidesTheCursorAndStopsAutowrap) {
   const std::string enter = enter_string({false, true});
   EXPECT_TRUE(enter.starts_with("\x1b[?1049h"));

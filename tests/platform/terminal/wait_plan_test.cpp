@@ -38,34 +38,30 @@ TEST(WaitPlan, WakesForWhatIsDue) {
   const Case cases[] = {
       {"the program's own wait", facts([](WaitFacts& f) { f.program_deadline_us = now + 40'000; }),
        now + 40'000},
-      {"held bytes settle first",
-       facts([](WaitFacts& f) {
+      {"held bytes settle first", facts([](WaitFacts& f) {
          f.program_deadline_us = now + 40'000;
          f.escape_deadline_us = now + 30'000;
        }),
        now + 30'000},
-      {"a newer screen waits for the frame interval",
-       facts([](WaitFacts& f) {
+      {"a newer screen waits for the frame interval", facts([](WaitFacts& f) {
          f.frame_waiting = true;
          f.frame_allowed_us = now + 9'000;
        }),
        now + 9'000},
-      {"an answer that may not come",
-       facts([](WaitFacts& f) {
+      {"an answer that may not come", facts([](WaitFacts& f) {
          f.frame_waiting = true;
          f.frame_in_flight = true;
          f.answer_deadline_us = now + 150'000;
        }),
        now + 150'000},
-      {"an overdue answer: the kernel queue is looked at again soon",
-       facts([](WaitFacts& f) {
+      {"an overdue answer: the kernel queue is looked at again soon", facts([](WaitFacts& f) {
          f.frame_waiting = true;
          f.frame_in_flight = true;
          f.answer_deadline_us = now - 1;
        }),
        now + 10'000},
-      {"in the background, to see fg come",
-       facts([](WaitFacts& f) { f.in_background = true; }), now + 50'000},
+      {"in the background, to see fg come", facts([](WaitFacts& f) { f.in_background = true; }),
+       now + 50'000},
       {"blinking characters", facts([](WaitFacts& f) { f.blinking = true; }),
        next_blink_change_us(now)},
   };

@@ -1,0 +1,100 @@
+// Palette mode end to end: the real velra on a pseudo-terminal read into the model terminal.
+// A terminal that answers the colour query gets the palette and sees the very screens a 24-bit
+// terminal sees; one that does not stays in cell colours. Every way out gives the palette back
+// before anything else.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <optional>
+#include <string>
+
+#include "support/slow_terminal.h"
+
+namespace velra::testing {
+namespace {
+
+using terminal::testing::TerminalModel;
+
+constexpr std::int64_t second_us = 1'000'000;
+constexpr std::string_view palette_reset = "\x1b]104\x1b\\";
+// What every leave string goes on with once the palette is back.
+constexpr std::string_view leave_rest = "\x1b[?2026l\x1b[0m\x1b[r";
+
+bool in_menu(const SlowTerminal& t) {
+  return t.screen_shows("articles") && t.screen_shows("read well");
+}
+
+SlowTerminal::Options options(bool answers_palette) {
+  SlowTerminal::Options o;
+  o.answers_palette = answers_palette;
+  return o;
+}
+
+// The menu at rest, as the terminal shows it.
+std::optional<TerminalModel> menu_at_rest(SlowTerminal& t) {
+  if (!t.run_until([&] { return in_menu(t); }, 30 * second_us)) return std::nullopt;
+  if (!t.run_until_settled(600'000, 30 * second_us)) return std::nullopt;
+  return t.screen();
+}
+
+std::size_t count(const std::string& text, std::string_view what) {
+  std::size_t n = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(PaletteMode, OnlyATerminalThatAnswersGetsItAndBothShowTheSameMenu) {
+  SlowTerminal cells(VELRA_BINARY, VELRA_PACK, options(false));
+  const std::optional<TerminalModel> cell_menu = menu_at_rest(cells);
+  ASSERT_TRUE(cell_menu);
+  SlowTerminal palette(VELRA_BINARY, VELRA_PACK, options(true));
+  const std::optional<TerminalModel> palette_menu = menu_at_rest(palette);
+  ASSERT_TRUE(palette_menu);
+
+  // Both were asked once; only the one that answered had colours set.
+  EXPECT_EQ(count(cells.output(), "\x1b]4;1;?"), 1u);
+  EXPECT_EQ(count(palette.output(), "\x1b]4;1;?"), 1u);
+  EXPECT_EQ(count(cells.output(), ";rgb:"), 0u);
+  EXPECT_GT(count(palette.output(), ";rgb:"), 0u);
+  EXPECT_TRUE(cells.same_screen(*palette_menu)) << "the menu looks different in palette mode";
+
+  for (SlowTerminal* t : {&cells, &palette}) {
+    t->send("\x03");
+    const std::optional<int> status = t->run_until_exit(10 * second_us);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status));
+    EXPECT_TRUE(t->screen().palette_is_default());
+  }
+  EXPECT_EQ(count(cells.output(), palette_reset), 0u);
+  // Ctrl-C: the palette back first, the rest of the leave string after it.
+  EXPECT_EQ(count(palette.output(), palette_reset), 1u);
+  EXPECT_NE(palette.output().find(std::string(palette_reset) + std::string(leave_rest)),
+            std::string::npos);
+}
+
+TEST(PaletteMode, TheMenuFadeGoesAsPaletteChangesAndSigtermGivesThePaletteBack) {
+  SlowTerminal t(VELRA_BINARY, VELRA_PACK, options(true));
+  ASSERT_TRUE(menu_at_rest(t));
+  // Enter fades the menu out on the way into the article.
+  const std::size_t before = t.output().size();
+  t.send("\r");
+  ASSERT_TRUE(t.run_until([&] { return t.screen_shows("line:"); }, 30 * second_us));
+  const std::string fade = t.output().substr(before);
+  EXPECT_GT(count(fade, "\x1b]4;"), 10u);
+  EXPECT_EQ(fade.find("38;2;"), std::string::npos) << "cells sent in 24-bit colour";
+
+  ::kill(t.pid(), SIGTERM);
+  const std::optional<int> status = t.run_until_exit(10 * second_us);
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM);
+  const std::string& out = t.output();
+  const std::size_t reset = out.rfind(palette_reset);
+  ASSERT_NE(reset, std::string::npos);
+  EXPECT_EQ(out.compare(reset + palette_reset.size(), leave_rest.size(), leave_rest), 0);
+  EXPECT_EQ(out.find("\x1b]4;", reset), std::string::npos) << "a colour set after the reset";
+  EXPECT_TRUE(t.screen().palette_is_default());
+}
+
+}  // namespace
+}  // namespace velra::testing
