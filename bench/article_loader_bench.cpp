@@ -18,6 +18,7 @@
 
 #include "core/dos_text_file.h"
 #include "core/random_generator.h"
+#include "ratio_reporter.h"
 #include "viewer/article_loader.h"
 #include "viewer/line_store.h"
 
@@ -166,20 +167,6 @@ BENCHMARK(BM_LoadLastArticle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLastArticleHearingTheKeyboard)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrepBeginMarker)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time per pass so the ratios can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        time_ms[run.run_name.function_name] = run.GetAdjustedRealTime();
-      }
-    }
-  }
-  std::map<std::string, double> time_ms;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -195,10 +182,10 @@ int main(int argc, char** argv) {
   }
   std::printf("data file: %zu bytes\n", pack().bytes.size());
 
-  RatioReporter reporter;
+  velra::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
-  const auto& t = reporter.time_ms;
+  const auto& t = reporter.time;
   if (t.count("BM_MemchrLineEnds") && t.count("BM_LoadLastArticle")) {
     std::printf("loader speed / memchr floor: %.2f (goal at least 0.50)\n",
                 t.at("BM_MemchrLineEnds") / t.at("BM_LoadLastArticle"));

@@ -15,6 +15,7 @@
 #include "core/dos_text_file.h"
 #include "core/random_generator.h"
 #include "pack/pack_check.h"
+#include "ratio_reporter.h"
 #include "viewer/article_loader.h"
 #include "viewer/line_store.h"
 
@@ -130,24 +131,6 @@ BENCHMARK(BM_CheckWithStaleText)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_CheckOneArticleFileRules)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckOneArticleWithStaleText)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time so the ratios can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        time_ms[run.run_name.function_name] = run.GetAdjustedRealTime();
-        if (run.counters.count("draws") != 0) {
-          draws[run.run_name.function_name] = run.counters.at("draws");
-        }
-      }
-    }
-  }
-  std::map<std::string, double> time_ms;
-  std::map<std::string, double> draws;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -164,17 +147,17 @@ int main(int argc, char** argv) {
                   std::filesystem::path(packs().big) / velra::data_file_name)),
               listed_articles, listed_lines);
 
-  RatioReporter reporter;
+  velra::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
-  const auto& t = reporter.time_ms;
+  const auto& t = reporter.time;
   if (t.count("BM_VelraScan") && t.count("BM_CheckFileRules")) {
     std::printf("file rules / velra's own scan of the file: %.2f (goal: about 1 pass)\n",
                 t.at("BM_CheckFileRules") / t.at("BM_VelraScan"));
   }
   if (t.count("BM_CheckWithStaleText") && t.count("BM_CheckFileRules")) {
     const double stale_ms = t.at("BM_CheckWithStaleText") - t.at("BM_CheckFileRules");
-    const double draws = reporter.draws["BM_CheckWithStaleText"];
+    const double draws = reporter.counters["BM_CheckWithStaleText"]["draws"];
     std::printf("stale text over %d articles of %d lines: %.0f ms, %.0f draws, %.1f us a draw\n",
                 listed_articles, listed_lines, stale_ms, draws, 1000.0 * stale_ms / draws);
   }

@@ -18,6 +18,7 @@
 #include "core/random_generator.h"
 #include "pack/article_cells.h"
 #include "pack/article_png.h"
+#include "ratio_reporter.h"
 
 extern char** environ;
 
@@ -90,19 +91,6 @@ void BM_Ansilove(benchmark::State& state) {
 BENCHMARK(BM_VelraPackRender)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Ansilove)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        time_ms[run.run_name.function_name] = run.GetAdjustedRealTime();
-      }
-    }
-  }
-  std::map<std::string, double> time_ms;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -118,9 +106,9 @@ int main(int argc, char** argv) {
   }
   std::printf("%d lines of plain text, at most 79 columns\n", line_count);
 
-  RatioReporter reporter;
+  velra::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto& t = reporter.time_ms;
+  const auto& t = reporter.time;
   if (t.count("BM_VelraPackRender") && t.count("BM_Ansilove")) {
     std::printf("ansilove time / velra-pack time: %.2f (goal at least 1.00)\n",
                 t.at("BM_Ansilove") / t.at("BM_VelraPackRender"));

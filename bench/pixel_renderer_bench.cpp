@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/pixel/pixel_renderer.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -64,27 +65,13 @@ BENCHMARK(BM_FillFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RenderTextFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RenderGraphicsFrame)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's time per frame so the ratios can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        time_us[run.run_name.function_name] = run.GetAdjustedRealTime();
-      }
-    }
-  }
-  std::map<std::string, double> time_us;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  velra::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto& t = reporter.time_us;
+  const auto& t = reporter.time;
   if (t.count("BM_RenderTextFrame")) {
     std::printf("text frame: %.3f ms (goal under 1.4 ms, a tenth of a retrace at 70 Hz)\n",
                 t.at("BM_RenderTextFrame") / 1000);

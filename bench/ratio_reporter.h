@@ -1,0 +1,30 @@
+// The console table as usual, and each benchmark's real time per pass (in the time unit it was
+// run in) and its counters kept by function name, so that a bench can print its ratios against
+// the baseline it ran beside in the same process.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace velra::bench {
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      const std::string& name = run.run_name.function_name;
+      time[name] = run.GetAdjustedRealTime();
+      for (const auto& [counter, value] : run.counters) counters[name][counter] = value;
+    }
+  }
+
+  std::map<std::string, double> time;
+  std::map<std::string, std::map<std::string, double>> counters;
+};
+
+}  // namespace velra::bench
