@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <string>
 
 #include "platform/browser/browser_keys.h"
 #include "platform/key_codes.h"
+#include "platform/local_clock.h"
 
 namespace {
 
@@ -153,13 +153,7 @@ void FrontEnd::beep() {
 }
 
 TimeOfDay FrontEnd::time_of_day() {
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  ::localtime_r(&now.tv_sec, &local);
-  return {static_cast<std::uint8_t>(local.tm_hour), static_cast<std::uint8_t>(local.tm_min),
-          static_cast<std::uint8_t>(local.tm_sec),
-          static_cast<std::uint8_t>(now.tv_nsec / 10'000'000)};
+  return local_time_of_day();
 }
 
 void FrontEnd::end_program(int exit_code, const VgaDisplay& display, std::string_view message) {

@@ -9,10 +9,10 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
-#include <ctime>
 
 #include "platform/console.h"
 #include "platform/key_codes.h"
+#include "platform/local_clock.h"
 #include "platform/terminal/terminal_signals.h"
 #include "platform/terminal/wait_plan.h"
 #include "platform/vga_display.h"
@@ -421,13 +421,7 @@ void FrontEnd::beep() {
 }
 
 TimeOfDay FrontEnd::time_of_day() {
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  ::localtime_r(&now.tv_sec, &local);
-  return {static_cast<std::uint8_t>(local.tm_hour), static_cast<std::uint8_t>(local.tm_min),
-          static_cast<std::uint8_t>(local.tm_sec),
-          static_cast<std::uint8_t>(now.tv_nsec / 10'000'000)};
+  return local_time_of_day();
 }
 
 void FrontEnd::end_program(int exit_code, const VgaDisplay& display, std::string_view message) {
