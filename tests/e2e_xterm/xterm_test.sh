@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # velra in a real terminal emulator: Debian's xterm under Xvfb, keys typed through XTEST, the
 # window photographed with xwd. Once with xterm answering the colour query (palette mode) and
-# once with colour operations turned off (cell mode): the menu's highlight moving, the fade
-# into an article passing through darker colours and coming back, and the exit show's credits
-# left above the prompt, at the exact VGA colours.
+# once with colour operations turned off (cell mode): the menu's highlight moving, the help
+# page sliding in, the fade into an article passing through darker colours and coming back,
+# the viewer's status line, and the exit show's credits left above the prompt, at the exact
+# VGA colours.
 #   xterm_test.sh PATH/TO/velra   (VELRA_PACK: the pack folder)
 set -euo pipefail
 program=$(realpath "$1")
@@ -102,11 +103,29 @@ run_in_xterm() {
   wait_until 10 back_up || fail "$mode: Up did not bring the highlight back"
   ok "$mode: the menu's highlight at exactly 55FF55 follows Down and Up"
 
+  # F1: the help page (cyan 00AAAA text, none of it in the menu) slides up over the menu from
+  # the bottom: the highest row of its text moves up, and it ends whole.
+  key F1
+  local highest=() b
+  until=$((SECONDS + 3))
+  while [ "$SECONDS" -lt "$until" ]; do
+    b=$(band 0 170 170)
+    [ "${b%% *}" -gt 0 ] && highest+=("$(cut -d' ' -f2 <<<"$b")")
+  done
+  [ "${#highest[@]}" -gt 0 ] || fail "$mode: F1 showed no help page (no 00AAAA text)"
+  [ "${highest[0]}" -gt "${highest[-1]}" ] ||
+    fail "$mode: the help page did not slide up (highest text rows ${highest[*]})"
+  [ "$(count_of 0 170 170)" -gt 3000 ] || fail "$mode: the help page did not end whole"
+  ok "$mode: the help page slides up (its text's highest row ${highest[0]} to ${highest[-1]})"
+  key Escape
+  wait_until 20 menu_shown || fail "$mode: a key did not bring the menu back from help"
+  wait_until 10 back_up || fail "$mode: the highlight moved while help showed"
+
   # Enter fades the menu out and the article in: darker on the way, bright again after.
-  local menu_mean darkest=255 m
+  local menu_mean darkest=255 m until status_count status_bottom
   menu_mean=$(mean_now)
   key Return
-  local until=$((SECONDS + 4))
+  until=$((SECONDS + 4))
   while [ "$SECONDS" -lt "$until" ]; do
     m=$(mean_now)
     [ "$m" -lt "$darkest" ] && darkest=$m
@@ -117,6 +136,14 @@ run_in_xterm() {
     fail "$mode: no fade seen: darkest mean $darkest against the menu's $menu_mean"
   [ "$after" -gt $((darkest + 5)) ] || fail "$mode: the article never came back from dark ($after)"
   ok "$mode: Enter fades out (mean $menu_mean down to $darkest) and the article in ($after)"
+  # The viewer's status line: green (00AA00) on the last rows, the article's grey above it.
+  local status
+  status=$(band 0 170 0)
+  read -r status_count _ status_bottom <<<"$status"
+  [ "$status_count" -gt 200 ] && [ "$status_bottom" -gt 250 ] ||
+    fail "$mode: no green status line at the bottom of the viewer ($status)"
+  [ "$(count_of 170 170 170)" -gt 2000 ] || fail "$mode: no article text (AAAAAA) in the viewer"
+  ok "$mode: the viewer shows the article in AAAAAA and its status line in 00AA00 at the bottom"
 
   # Esc back to the menu, Esc again: the exit show, whose credits (light cyan 55FFFF and cyan
   # 00AAAA) stay on xterm's own screen after velra has ended with 0.
