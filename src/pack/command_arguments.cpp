@@ -11,7 +11,7 @@ std::optional<std::string> CommandArguments::value(std::string_view name) const 
 }
 
 ParsedArguments parse_arguments(std::span<const std::string_view> args,
-                                std::span<const OptionSpec> options) {
+                                std::span<const KnownOption> options) {
   ParsedArguments parsed;
   bool options_ended = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -34,13 +34,13 @@ ParsedArguments parse_arguments(std::span<const std::string_view> args,
       inline_value = name.substr(equals + 1);
       name = name.substr(0, equals);
     }
-    const auto spec = std::find_if(options.begin(), options.end(),
-                                   [&](const OptionSpec& option) { return option.name == name; });
-    if (spec == options.end()) {
+    const auto known = std::find_if(options.begin(), options.end(),
+                                    [&](const KnownOption& option) { return option.name == name; });
+    if (known == options.end()) {
       parsed.error = "unknown option '--" + std::string(name) + "'";
       return parsed;
     }
-    if (!spec->takes_value) {
+    if (!known->takes_value) {
       if (inline_value) {
         parsed.error = "option '--" + std::string(name) + "' takes no value";
         return parsed;

@@ -11,7 +11,7 @@
 
 namespace velra::pack {
 
-struct OptionSpec {
+struct KnownOption {
   std::string_view name;  // without the leading "--"
   bool takes_value = false;
 };
@@ -31,7 +31,7 @@ struct ParsedArguments {
 
 // "--name", "--name=VALUE" and "--name VALUE"; "--" ends the options; "-" is an operand.
 ParsedArguments parse_arguments(std::span<const std::string_view> args,
-                                std::span<const OptionSpec> options);
+                                std::span<const KnownOption> options);
 
 // True when the arguments ask for help before any "--".
 bool asks_for_help(std::span<const std::string_view> args);

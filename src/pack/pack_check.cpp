@@ -41,9 +41,9 @@ std::string cannot_read(const std::string& file, int error) {
          "error " + std::to_string(error) + ")";
 }
 
-constexpr std::array<OptionSpec, 2> check_options = {
-    OptionSpec{"werror", false},
-    OptionSpec{"no-stale-text", false},
+constexpr std::array<KnownOption, 2> check_options = {
+    KnownOption{"werror", false},
+    KnownOption{"no-stale-text", false},
 };
 
 std::string plural(std::size_t n, const char* word) {

@@ -15,10 +15,10 @@
 namespace velra::pack {
 namespace {
 
-constexpr std::array<OptionSpec, 3> render_options = {
-    OptionSpec{"auto", true},
-    OptionSpec{"aspect", false},
-    OptionSpec{"ansi", false},
+constexpr std::array<KnownOption, 3> render_options = {
+    KnownOption{"auto", true},
+    KnownOption{"aspect", false},
+    KnownOption{"ansi", false},
 };
 
 terminal::ColourDepth depth_from_environment() {

@@ -192,7 +192,7 @@ class TerminalModel {
       ++unknown_;
       return;
     }
-    // index;spec pairs; a query ("?") sets nothing.
+    // index;colour pairs; a query ("?") sets nothing.
     std::vector<std::string_view> parts;
     body.remove_prefix(2);
     while (true) {
@@ -203,16 +203,16 @@ class TerminalModel {
     }
     for (std::size_t k = 0; k + 1 < parts.size(); k += 2) {
       const int index = std::stoi(std::string(parts[k]));
-      const std::string_view spec = parts[k + 1];
-      if (spec == "?") continue;
-      if (index < 0 || index > 15 || spec.size() != 12 || !spec.starts_with("rgb:")) {
+      const std::string_view colour = parts[k + 1];
+      if (colour == "?") continue;
+      if (index < 0 || index > 15 || colour.size() != 12 || !colour.starts_with("rgb:")) {
         ++unknown_;
         continue;
       }
       palette_[static_cast<std::size_t>(index)] =
-          Rgb{static_cast<std::uint8_t>(hex_pair(spec.substr(4))),
-              static_cast<std::uint8_t>(hex_pair(spec.substr(7))),
-              static_cast<std::uint8_t>(hex_pair(spec.substr(10)))};
+          Rgb{static_cast<std::uint8_t>(hex_pair(colour.substr(4))),
+              static_cast<std::uint8_t>(hex_pair(colour.substr(7))),
+              static_cast<std::uint8_t>(hex_pair(colour.substr(10)))};
       ++palette_sets_;
     }
     recolour();
