@@ -29,24 +29,9 @@ for tool in Xvfb xdotool xwd python3; do
   command -v "$tool" >/dev/null || fail "$tool is missing: run scripts/install-deps --tests"
 done
 
-# A display of our own: Xvfb picks a free number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.05; done
-[ -s "$scratch/display" ] || fail "Xvfb did not start"
-DISPLAY=":$(cat "$scratch/display")"
-export DISPLAY
-unset WAYLAND_DISPLAY
-
-# wait_until SECONDS COMMAND...: polls the command until it succeeds.
-wait_until() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.1
-  done
-}
+# shellcheck source=../e2e/lib/e2e_xvfb.sh
+source "$here/../e2e/lib/e2e_xvfb.sh"
+start_xvfb 1600x1200
 
 window=
 start_window() {

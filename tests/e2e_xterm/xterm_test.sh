@@ -31,22 +31,9 @@ for tool in Xvfb xterm xdotool xwd script python3; do
   command -v "$tool" >/dev/null || fail "$tool is missing: run scripts/install-deps --tests"
 done
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.05; done
-[ -s "$scratch/display" ] || fail "Xvfb did not start"
-DISPLAY=":$(cat "$scratch/display")"
-export DISPLAY
-unset WAYLAND_DISPLAY
-
-wait_until() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.1
-  done
-}
+# shellcheck source=../e2e/lib/e2e_xvfb.sh
+source "$here/../e2e/lib/e2e_xvfb.sh"
+start_xvfb 1280x1024
 
 colours() { python3 "$here/xwd_colours.py" "$@"; }
 window=
@@ -64,7 +51,7 @@ peak_of() {
 }
 mean_now() {
   shot "$scratch/now.xwd"
-  colours mean "$scratch/now.xwd"
+  python3 "$here/../e2e_window/xwd_image.py" mean "$scratch/now.xwd"
 }
 key() { xdotool key "$@"; }
 

@@ -4,7 +4,6 @@
   xwd_colours.py band FILE R G B   -> "COUNT TOP BOTTOM": pixels of exactly that colour and the
                                       first and last pixel row holding any (-1 -1 when none)
   xwd_colours.py peak FILE R G B   -> the pixel row holding the most pixels of that colour
-  xwd_colours.py mean FILE         -> mean of all channels, 0-255
 """
 import os
 import sys
@@ -27,10 +26,6 @@ def main():
         value = (r << shifts[0]) | (g << shifts[1]) | (b << shifts[2])
         counts = [pixels[y * width:(y + 1) * width].count(value) for y in range(height)]
         print(max(range(height), key=lambda y: counts[y]))
-    elif command == "mean":
-        raw = pixels.tobytes()
-        total = sum(sum(raw[s // 8::4]) for s in shifts)
-        print(round(total / (width * height * 3)))
     else:
         sys.exit(f"unknown command {command}")
 
