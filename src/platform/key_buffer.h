@@ -1,6 +1,6 @@
 // The keyboard buffer: like the PC's, it holds 15 keys for the program, and a key that comes
 // while 15 wait is dropped. Typing ahead therefore never buries the program in work it cannot
-// get out of. Ctrl-Break is a flag beside the buffer, never a key in it, so it always counts.
+// get out of. Ctrl-Break is a flag beside the keys, never a key among them, so it always counts.
 #pragma once
 
 #include <array>
@@ -33,10 +33,19 @@ class KeyBuffer {
   std::size_t size() const { return count_; }
   void clear() { first_ = count_ = 0; }
 
+  // Ctrl-Break: raised when pressed, whether or not 15 keys wait; dropped with the keys.
+  void press_break() { break_pressed_ = true; }
+  bool break_pressed() const { return break_pressed_; }
+  void discard() {
+    clear();
+    break_pressed_ = false;
+  }
+
  private:
   std::array<KeyPress, capacity> keys_{};
   std::size_t first_ = 0;
   std::size_t count_ = 0;
+  bool break_pressed_ = false;
 };
 
 }  // namespace velra

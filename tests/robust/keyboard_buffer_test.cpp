@@ -29,6 +29,18 @@ TEST(KeyBuffer, KeepsFifteenKeysInOrderAndDropsTheSixteenth) {
   EXPECT_TRUE(buffer.empty());
 }
 
+TEST(KeyBuffer, CtrlBreakIsHeldWhileFullAndDiscardedWithTheKeys) {
+  KeyBuffer buffer;
+  for (std::uint8_t i = 1; i <= 15; ++i) ASSERT_TRUE(buffer.push({i, 0}));
+  buffer.press_break();
+  EXPECT_TRUE(buffer.break_pressed());
+  buffer.pop();
+  EXPECT_TRUE(buffer.break_pressed()) << "a key read is not the break";
+  buffer.discard();
+  EXPECT_TRUE(buffer.empty());
+  EXPECT_FALSE(buffer.break_pressed());
+}
+
 constexpr std::uint64_t burst_at_us = 30'000'000;  // the menu is up by then
 
 std::string article_block(const std::string& key) {

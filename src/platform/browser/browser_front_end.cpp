@@ -95,7 +95,7 @@ bool FrontEnd::Impl::take_key(int key_code, char32_t typed, unsigned modifiers) 
   const auto key = browser::key_of_key_down(key_code, typed, modifiers);
   if (!key) return false;
   if (key->ctrl_break) {
-    break_flag = true;
+    keys.press_break();
   } else {
     keys.push(key->key);  // a 16th key waiting is dropped, as on the PC
   }
@@ -109,7 +109,7 @@ std::uint64_t FrontEnd::now_us() {
 
 void FrontEnd::wait_until_us(std::uint64_t deadline_us, const VgaDisplay& display) {
   impl_->show(display);
-  for (std::uint64_t now = impl_->now_us(); now < deadline_us && !impl_->break_flag;
+  for (std::uint64_t now = impl_->now_us(); now < deadline_us && !impl_->keys.break_pressed();
        now = impl_->now_us()) {
     impl_->sleep(static_cast<double>(deadline_us - now) / 1000.0);
   }
@@ -117,7 +117,7 @@ void FrontEnd::wait_until_us(std::uint64_t deadline_us, const VgaDisplay& displa
 
 KeyPress FrontEnd::read_key(const VgaDisplay& display) {
   impl_->screen.take(display);
-  while (impl_->keys.empty() && !impl_->break_flag) {
+  while (impl_->keys.empty() && !impl_->keys.break_pressed()) {
     const std::uint64_t retrace = retrace_count(impl_->now_us());
     impl_->draw(pixel::blink_visible(retrace));
     if (!impl_->screen.blinks()) {
@@ -140,12 +140,11 @@ void FrontEnd::poll_keys(const VgaDisplay&) {
 }
 
 bool FrontEnd::break_requested() {
-  return impl_->break_flag;
+  return impl_->keys.break_pressed();
 }
 
 void FrontEnd::discard_keys() {
-  impl_->keys.clear();
-  impl_->break_flag = false;
+  impl_->keys.discard();
 }
 
 void FrontEnd::beep() {

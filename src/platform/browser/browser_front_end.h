@@ -16,7 +16,6 @@ namespace velra {
 struct FrontEnd::Impl {
   double start_ms = 0;  // the page's clock when the program started
   KeyBuffer keys;
-  bool break_flag = false;
 
   // The picture last put on the canvas, so an unchanged screen is not drawn again.
   pixel::ShownScreen screen;

@@ -25,7 +25,7 @@ void FrontEnd::Impl::arrive_due_keys() {
   bool held = false;
   for (auto it = script.begin(); it != script.end() && it->at_us <= clock_us;) {
     if (it->ctrl_break) {
-      break_flag = true;
+      typed.press_break();
       typed.push(it->key);
       script.erase(it);
       return;
@@ -81,7 +81,7 @@ void FrontEnd::wait_until_us(std::uint64_t deadline_us, const VgaDisplay& displa
     if (!next || *next > deadline_us) break;
     impl_->clock_us = std::max(impl_->clock_us, *next);
     impl_->arrive_due_keys();
-    if (impl_->break_flag) return;
+    if (impl_->typed.break_pressed()) return;
   }
   impl_->clock_us = std::max(impl_->clock_us, deadline_us);
   impl_->arrive_due_keys();
@@ -107,12 +107,11 @@ void FrontEnd::poll_keys(const VgaDisplay&) {
 }
 
 bool FrontEnd::break_requested() {
-  return impl_->break_flag;
+  return impl_->typed.break_pressed();
 }
 
 void FrontEnd::discard_keys() {
-  impl_->typed.clear();
-  impl_->break_flag = false;
+  impl_->typed.discard();
 }
 
 void FrontEnd::beep() {

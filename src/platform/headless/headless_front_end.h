@@ -62,8 +62,7 @@ struct ScriptedKey {
 struct FrontEnd::Impl {
   std::uint64_t clock_us = 0;
   std::deque<ScriptedKey> script;
-  KeyBuffer typed;  // keys that have arrived and wait to be read
-  bool break_flag = false;
+  KeyBuffer typed;  // keys that have arrived and wait to be read, and Ctrl-Break
   std::vector<Frame> frames;
   std::vector<std::size_t> key_wait_frames;  // the frame shown at each wait for a key
   bool record_frames = true;

@@ -202,7 +202,7 @@ void FrontEnd::Impl::take_events(const VgaDisplay& display) {
         if (terminal::screen_fits(columns, rows)) (void)keys.push(event->key);
         break;
       case terminal::KeyEventKind::ctrl_break: {
-        break_flag = true;
+        keys.press_break();
         const std::uint64_t now = now_us();
         std::rotate(ctrl_c_us.begin(), ctrl_c_us.begin() + 1, ctrl_c_us.end());
         ctrl_c_us.back() = now;
@@ -235,7 +235,9 @@ void FrontEnd::Impl::pump(const VgaDisplay& display, std::uint64_t deadline_us, 
     if (screen_stale && (!presented || now - last_present_us >= min_frame_interval_us)) {
       present(display);
     }
-    if (for_key ? (!keys.empty() || break_flag) : (now >= deadline_us || break_flag)) return;
+    if (for_key ? (!keys.empty() || keys.break_pressed())
+                : (now >= deadline_us || keys.break_pressed()))
+      return;
 
     now = now_us();
     terminal::WaitFacts facts;
@@ -402,12 +404,11 @@ void FrontEnd::poll_keys(const VgaDisplay& display) {
 }
 
 bool FrontEnd::break_requested() {
-  return impl_->break_flag;
+  return impl_->keys.break_pressed();
 }
 
 void FrontEnd::discard_keys() {
-  impl_->keys.clear();
-  impl_->break_flag = false;
+  impl_->keys.discard();
 }
 
 void FrontEnd::beep() {

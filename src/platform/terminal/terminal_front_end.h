@@ -40,7 +40,6 @@ struct FrontEnd::Impl {
   terminal::KeyDecoder decoder;
   std::uint64_t escape_deadline_us = 0;
   KeyBuffer keys;
-  bool break_flag = false;
   // The last three Ctrl-C presses, oldest first, for the way out that always works.
   std::array<std::uint64_t, 3> ctrl_c_us{};
   std::size_t ctrl_c_presses = 0;

@@ -41,7 +41,8 @@ void FrontEnd::wait_until_us(std::uint64_t deadline_us, const VgaDisplay& displa
   impl_->check_closing();
   impl_->publish(display);
   const auto deadline = impl_->start + std::chrono::microseconds(deadline_us);
-  impl_->changed.wait_until(lock, deadline, [&] { return impl_->break_flag || impl_->closing; });
+  impl_->changed.wait_until(lock, deadline,
+                            [&] { return impl_->keys.break_pressed() || impl_->closing; });
   impl_->check_closing();
 }
 
@@ -49,8 +50,8 @@ KeyPress FrontEnd::read_key(const VgaDisplay& display) {
   std::unique_lock lock(impl_->mutex);
   impl_->check_closing();
   impl_->publish(display);
-  impl_->changed.wait(lock,
-                      [&] { return !impl_->keys.empty() || impl_->break_flag || impl_->closing; });
+  impl_->changed.wait(
+      lock, [&] { return !impl_->keys.empty() || impl_->keys.break_pressed() || impl_->closing; });
   impl_->check_closing();
   if (impl_->keys.empty()) return key_press::ctrl_break;  // woken by Ctrl-Break
   return impl_->keys.pop();
@@ -64,13 +65,12 @@ void FrontEnd::poll_keys(const VgaDisplay&) {
 
 bool FrontEnd::break_requested() {
   std::lock_guard lock(impl_->mutex);
-  return impl_->break_flag;
+  return impl_->keys.break_pressed();
 }
 
 void FrontEnd::discard_keys() {
   std::lock_guard lock(impl_->mutex);
-  impl_->keys.clear();
-  impl_->break_flag = false;
+  impl_->keys.discard();
 }
 
 void FrontEnd::beep() {

@@ -46,7 +46,6 @@ struct FrontEnd::Impl {
   std::string failure;  // an unexpected exception's, on stderr only
   // Main thread -> program thread.
   KeyBuffer keys;
-  bool break_flag = false;
   bool closing = false;
 
   std::uint64_t now_us() const;

@@ -105,7 +105,7 @@ void Session::handle(const SDL_Event& event) {
       if (!key) break;
       if (key->action == KeyAction::ctrl_break) {
         std::lock_guard lock(impl_.mutex);
-        impl_.break_flag = true;
+        impl_.keys.press_break();
         impl_.changed.notify_all();
       } else {
         give_key(key->key);
