@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <optional>
 #include <string>
@@ -94,6 +95,32 @@ TEST(PaletteMode, TheMenuFadeGoesAsPaletteChangesAndSigtermGivesThePaletteBack) 
   EXPECT_EQ(out.compare(reset + palette_reset.size(), leave_rest.size(), leave_rest), 0);
   EXPECT_EQ(out.find("\x1b]4;", reset), std::string::npos) << "a colour set after the reset";
   EXPECT_TRUE(t.screen().palette_is_default());
+}
+
+// A terminal slow to answer the start-up question, and velra told to stop meanwhile: the
+// answers still on their way are read off on the way out, never typed at the shell's prompt.
+// The shell after velra takes whatever reached the tty and shows it (cat -v), as a prompt would.
+TEST(PaletteMode, AStopDuringTheStartUpQuestionKeepsItsAnswersFromTheShell) {
+  SlowTerminal::Options o;
+  o.answers_status = false;  // this test answers, late
+  const std::string shell_after =
+      std::string(VELRA_BINARY) + "; stty -icanon min 0 time 5; echo SHELL:; cat -v; echo :END";
+  SlowTerminal t("/bin/sh", VELRA_PACK, o, {"-c", shell_after});
+  ASSERT_TRUE(t.run_until_written("\x1b]4;1;?", 10 * second_us)) << "velra never asked";
+  const std::size_t at_stop = t.output().size();
+  // The shell runs velra as its child.
+  ASSERT_EQ(::system(("pkill -TERM -x -P " + std::to_string(t.pid()) + " velra").c_str()), 0);
+  ::usleep(50'000);
+  t.send("\x1b]4;1;rgb:0000/0000/aaaa\x1b\\\x1b[0n");
+  ASSERT_TRUE(t.run_until_exit(10 * second_us));
+  const std::string& out = t.output();
+  const std::size_t shell = out.find("SHELL:");
+  ASSERT_NE(shell, std::string::npos) << out;
+  ASSERT_NE(out.find(":END", shell), std::string::npos);
+  const std::string after = out.substr(at_stop);
+  EXPECT_EQ(after.find("rgb:"), std::string::npos)
+      << "the colour answer reached the shell: " << after;
+  EXPECT_EQ(after.find("[0n"), std::string::npos) << "the status answer reached the shell";
 }
 
 }  // namespace

@@ -116,6 +116,15 @@ class SlowTerminal {
     return false;
   }
 
+  // Reads until the program has written `text`; false if the time ran out first.
+  bool run_until_written(std::string_view text, std::int64_t timeout_us) {
+    const std::int64_t until = now_us() + timeout_us;
+    while (output_.find(text) == std::string::npos) {
+      if (now_us() >= until || !read_some(until)) return output_.find(text) != std::string::npos;
+    }
+    return true;
+  }
+
   // Reads until nothing has come for quiet_us; false if the time ran out first.
   bool run_until_quiet(std::int64_t quiet_us, std::int64_t timeout_us) {
     const std::int64_t until = now_us() + timeout_us;

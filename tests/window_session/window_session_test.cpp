@@ -117,6 +117,22 @@ TEST(WindowSession, KeysReachTheProgramAndTheLastScreenStaysUntilAKey) {
   EXPECT_TRUE(run.last_picture.rgba == expected_picture.rgba);
 }
 
+TEST(WindowSession, TypedSymbolsAreNeverControlKeys) {
+  WindowRun run;
+  run.on_present = [](WindowRun& r) {
+    if (r.presents == 1) {
+      push_text("\xe2\x99\xaa");  // a note: drawn at 13, but typing it is not Enter
+      push_text("\xc2\xa0");      // a no-break space: the code page's 255
+      push_text("x");
+    } else if (r.program_done) {
+      push_key(SDL_SCANCODE_X);
+    }
+  };
+  EXPECT_EQ(run_window(run, two_keys_then_end), 0);
+  const std::vector<KeyPress> expected = {{0xff, 0}, {'x', 0}};
+  EXPECT_EQ(run.keys_read, expected);
+}
+
 void read_keys_forever(FrontEnd& front_end) {
   auto display = std::make_unique<VgaDisplay>();
   Console console(*display, front_end);

@@ -1,6 +1,6 @@
 #include "platform/browser/browser_keys.h"
 
-#include "core/code_page_437.h"
+#include "core/typed_character.h"
 #include "platform/key_codes.h"
 
 namespace velra::browser {
@@ -81,7 +81,7 @@ std::optional<BrowserKey> key_of_key_down(int key_code, char32_t typed, unsigned
   }
   if (const auto scan = cursor_scan(key_code)) return two_part(*scan);
   if (typed != 0 && !(ctrl && !alt)) {
-    if (const auto code = unicode_to_cp437(typed)) return whole({*code, 0});
+    if (const auto code = typed_cp437_code(typed)) return whole({*code, 0});
   }
   return std::nullopt;
 }

@@ -47,17 +47,4 @@ char cp437_to_ascii(std::uint8_t code) {
   return ascii_glyphs[code];
 }
 
-std::optional<std::uint8_t> cp437_from_unicode(char32_t code_point) {
-  if (code_point >= 0x20 && code_point < 0x7f) return static_cast<std::uint8_t>(code_point);
-  if (code_point == 0xa0) return std::uint8_t{0xff};
-  if (code_point < 0xa0) return std::nullopt;
-  // Typed text is rare and short; a scan of the upper half is plenty.
-  for (int code = 0x80; code < 0xff; ++code) {
-    if (cp437_to_unicode(static_cast<std::uint8_t>(code)) == code_point) {
-      return static_cast<std::uint8_t>(code);
-    }
-  }
-  return std::nullopt;
-}
-
 }  // namespace velra::terminal

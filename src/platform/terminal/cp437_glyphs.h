@@ -1,9 +1,8 @@
 // Code page 437 glyphs for the terminal: each of the 256 codes as UTF-8 (or as ASCII when the
-// locale cannot show UTF-8), and typed code points back to CP437. No code maps to a control byte.
+// locale cannot show UTF-8). No code maps to a control byte.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 namespace velra::terminal {
@@ -12,7 +11,5 @@ namespace velra::terminal {
 std::string_view cp437_to_utf8(std::uint8_t code);
 // A printable ASCII stand-in: box lines as + - |, blocks and shades as #, letters unaccented.
 char cp437_to_ascii(std::uint8_t code);
-// The CP437 code that shows this code point, for typed text; none for controls and the rest.
-std::optional<std::uint8_t> cp437_from_unicode(char32_t code_point);
 
 }  // namespace velra::terminal

@@ -4,8 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "core/typed_character.h"
 #include "platform/key_codes.h"
-#include "platform/terminal/cp437_glyphs.h"
 
 namespace velra::terminal {
 namespace {
@@ -454,7 +454,7 @@ std::size_t KeyDecoder::decode_utf8(std::string_view bytes) {
   for (std::size_t i = 1; i < length; ++i) {
     cp = cp << 6 | (static_cast<std::uint8_t>(bytes[i]) & 0x3f);
   }
-  if (const auto code = cp437_from_unicode(cp)) emit({*code, 0});
+  if (const auto code = typed_cp437_code(cp)) emit({*code, 0});
   return length;
 }
 

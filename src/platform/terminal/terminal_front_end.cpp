@@ -307,8 +307,17 @@ void FrontEnd::Impl::settle_answers() {
 bool FrontEnd::Impl::probe_palette() {
   std::string query(terminal::palette_query);
   query += terminal::status_query;
+  // Owed from here: a signal before the answers come reads them off the tty on the way out,
+  // so the colour reply never reaches the shell's prompt.
+  terminal::set_answers_owed(1);
   write_out(query);
-  const std::uint64_t deadline = now_us() + palette_probe_wait_us;
+  const bool colour_answered = await_palette_answer(now_us() + palette_probe_wait_us);
+  // Answered, or silent so far and perhaps for good: nothing is waited for on the way out.
+  terminal::set_answers_owed(0);
+  return colour_answered;
+}
+
+bool FrontEnd::Impl::await_palette_answer(std::uint64_t deadline) {
   bool colour_answered = false;
   for (;;) {
     const std::uint64_t now = now_us();

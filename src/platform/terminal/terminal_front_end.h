@@ -96,6 +96,8 @@ struct FrontEnd::Impl {
   // Asks whether the terminal keeps a palette that OSC 4 sets: a colour query and a status
   // query after it, waited for a short time. True only when the colour answer came.
   bool probe_palette();
+  // Reads the probe's answers until the status report or the deadline; keys stay queued.
+  bool await_palette_answer(std::uint64_t deadline);
   void suspend();
   // Raw mode and the alternate screen again after a stop; the next frame repaints all.
   void take_back();

@@ -189,8 +189,9 @@ void restore_terminal() noexcept {
   if (record.tty_fd < 0 || record.restored.exchange(true)) return;
   if (record.screen_entered != 0) {
     write_all_signal_safe(record.output_fd, record.leave.data(), record.leave_length);
-    swallow_answers();
   }
+  // Owed before the screen is entered too: the start-up question's.
+  swallow_answers();
   make_blocking(record.output_fd);
   make_blocking(record.tty_fd);
   ::tcsetattr(record.tty_fd, TCSANOW, &record.saved);

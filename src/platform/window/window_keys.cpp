@@ -1,6 +1,7 @@
 #include "platform/window/window_keys.h"
 
 #include "core/code_page_437.h"
+#include "core/typed_character.h"
 #include "platform/key_codes.h"
 
 namespace velra::window {
@@ -106,7 +107,7 @@ std::vector<KeyPress> keys_of_text(std::string_view utf8) {
   const auto chars = decode_utf8(utf8);
   if (!chars) return keys;
   for (const char32_t ch : *chars) {
-    if (const auto c = unicode_to_cp437(ch)) keys.push_back({*c, 0});
+    if (const auto c = typed_cp437_code(ch)) keys.push_back({*c, 0});
   }
   return keys;
 }

@@ -29,7 +29,7 @@ struct WindowKey {
 // A key going down; nothing for keys whose character comes as text input or that the PC has
 // no code for. `modifiers` is SDL's modifier state (Ctrl, Alt, Num Lock) at that moment.
 std::optional<WindowKey> key_of_key_down(SDL_Scancode scancode, std::uint16_t modifiers);
-// Typed text: each character code page 437 has becomes its code; the rest is dropped.
+// Typed text: each character becomes its code by the typed-character rule; the rest is dropped.
 std::vector<KeyPress> keys_of_text(std::string_view utf8);
 
 }  // namespace velra::window

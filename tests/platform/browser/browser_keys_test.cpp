@@ -44,6 +44,8 @@ TEST(BrowserKeys, PageKeysBecomeTheFirmwaresCodes) {
       {"AltGr (Ctrl with Alt) types its character", 81, U'@', ctrl | alt, key('@', 0)},
       {"a code page 437 letter", 222, U'\u00e9', 0, key(0x82, 0)},
       {"a character without a code page 437 form", 69, U'\u20ac', 0, std::nullopt},
+      {"a note is not Enter, though drawn at 13", 0, U'\u266a', 0, std::nullopt},
+      {"a no-break space is the page's 255", 32, U'\u00a0', shift, key(0xff, 0)},
       {"Shift alone", 16, 0, shift, std::nullopt},
       {"Ctrl with a digit has no code", 49, U'1', ctrl, std::nullopt},
   };

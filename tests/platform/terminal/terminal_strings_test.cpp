@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/typed_character.h"
 #include "platform/terminal/cp437_glyphs.h"
 #include "platform/terminal/terminal_model.h"
 
@@ -172,11 +173,11 @@ TEST(Cp437Glyphs, TypedCodePointsMapBackToTheirCodes) {
     cp = utf8.size() == 2 ? lead & 0x1f : lead & 0x0f;
     for (std::size_t i = 1; i < utf8.size(); ++i)
       cp = cp << 6 | (static_cast<unsigned char>(utf8[i]) & 0x3f);
-    EXPECT_EQ(cp437_from_unicode(cp), code);
+    EXPECT_EQ(typed_cp437_code(cp), code);
   }
-  EXPECT_EQ(cp437_from_unicode(U'a'), 'a');
-  EXPECT_FALSE(cp437_from_unicode(U'\x1b').has_value());
-  EXPECT_FALSE(cp437_from_unicode(U'\u20ac').has_value());  // euro: not in the code page
+  EXPECT_EQ(typed_cp437_code(U'a'), 'a');
+  EXPECT_FALSE(typed_cp437_code(U'\x1b').has_value());
+  EXPECT_FALSE(typed_cp437_code(U'\u20ac').has_value());  // euro: not in the code page
 }
 
 }  // namespace

@@ -68,6 +68,9 @@ TEST(WindowKeys, TypedTextBecomesCodePage437Codes) {
   EXPECT_EQ(keys_of_text("a Q\xc3\xbc\xc2\xa3"), expected);  // u with umlaut, pound sign
   EXPECT_TRUE(keys_of_text("\xe2\x82\xac").empty());         // the euro is not in the page
   EXPECT_TRUE(keys_of_text("\xc3").empty());                 // a cut sequence
+  // A note is drawn at 13 but typing one is not Enter; a no-break space is the page's 255.
+  const std::vector<KeyPress> symbols = {{0xff, 0}, {0xc4, 0}};
+  EXPECT_EQ(keys_of_text("\xe2\x99\xaa\xc2\xa0\xe2\x98\xba\xe2\x94\x80"), symbols);
 }
 
 }  // namespace

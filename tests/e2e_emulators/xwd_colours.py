@@ -3,13 +3,23 @@
 
   xwd_colours.py band FILE R G B   -> "COUNT TOP BOTTOM": pixels of exactly that colour and the
                                       first and last pixel row holding any (-1 -1 when none)
-  xwd_colours.py peak FILE R G B   -> the pixel row holding the most pixels of that colour
+  xwd_colours.py peak FILE R G B   -> the topmost pixel row holding the longest unbroken run of
+                                      that colour: a highlight bar, wider than any letter of
+                                      the logo drawn in the same colour
 """
 import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_window"))
 from xwd_image import read_xwd  # noqa: E402
+
+
+def longest_run(row, value):
+    best = run = 0
+    for pixel in row:
+        run = run + 1 if pixel == value else 0
+        best = max(best, run)
+    return best
 
 
 def main():
@@ -24,8 +34,8 @@ def main():
     elif command == "peak":
         r, g, b = (int(v) for v in sys.argv[3:6])
         value = (r << shifts[0]) | (g << shifts[1]) | (b << shifts[2])
-        counts = [pixels[y * width:(y + 1) * width].count(value) for y in range(height)]
-        print(max(range(height), key=lambda y: counts[y]))
+        runs = [longest_run(pixels[y * width:(y + 1) * width], value) for y in range(height)]
+        print(max(range(height), key=lambda y: (runs[y], -y)))
     else:
         sys.exit(f"unknown command {command}")
 
