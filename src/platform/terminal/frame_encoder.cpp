@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <utility>
 
 #include "platform/terminal/cp437_glyphs.h"
+#include "platform/terminal/decimal_text.h"
 
 namespace velra::terminal {
 namespace {
@@ -20,12 +20,6 @@ constexpr int max_scroll_rows = 12;
 constexpr std::uint8_t full_block = 0xdb;
 // An erase (CSI K) beats writing blanks from this many on.
 constexpr int min_erased_blanks = 4;
-
-void append_number(std::string& out, int value) {
-  std::array<char, 12> digits{};
-  const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-  out.append(digits.data(), result.ptr);
-}
 
 void append_cup(std::string& out, int row, int column) {
   out += "\x1b[";

@@ -1,6 +1,6 @@
 #include "platform/terminal/palette_encoder.h"
 
-#include <array>
+#include "platform/terminal/decimal_text.h"
 
 namespace velra::terminal {
 namespace {
@@ -26,9 +26,7 @@ void append_palette_changes(std::string& out, const TermScreen& next, TerminalPa
     // Every changed entry in one string: index;colour pairs follow each other.
     out += first ? "\x1b]4;" : ";";
     first = false;
-    const int index = terminal_palette_index(colour);
-    if (index >= 10) out += '1';
-    out += static_cast<char>('0' + index % 10);
+    append_number(out, terminal_palette_index(colour));
     out += ";rgb:";
     append_hex_byte(out, wanted.r8);
     out += '/';

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <string_view>
 
+#include "platform/terminal/decimal_text.h"
 #include "platform/terminal/linear_light.h"
 
 namespace velra::terminal {
@@ -23,11 +23,7 @@ class NoticeLine {
     }
     return *this;
   }
-  NoticeLine& operator<<(int number) {
-    std::array<char, 12> digits{};
-    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
-    return *this << std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data()));
-  }
+  NoticeLine& operator<<(int number) { return *this << DecimalText(number).view(); }
   std::string_view text() const { return {text_.data(), length_}; }
 
  private:

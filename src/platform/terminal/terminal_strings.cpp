@@ -1,20 +1,14 @@
 #include "platform/terminal/terminal_strings.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
+
+#include "platform/terminal/decimal_text.h"
 
 namespace velra::terminal {
 namespace {
 
 bool blank_cell(const TermCell& cell) {
   return cell.glyph == 0x20 && cell.bg == Rgb{};
-}
-
-void append_decimal(std::string& out, int value) {
-  std::array<char, 12> digits{};
-  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
-  out.append(digits.data(), end);
 }
 
 }  // namespace
@@ -70,13 +64,13 @@ void append_final_screen(std::string& out, const TermScreen& screen, int cursor_
   }
   if (last_row > cursor_row) {
     out += "\x1b[";
-    append_decimal(out, last_row - cursor_row);
+    append_number(out, last_row - cursor_row);
     out += 'A';
   }
   out += '\r';
   if (cursor_column > 0) {
     out += "\x1b[";
-    append_decimal(out, cursor_column + 1);
+    append_number(out, cursor_column + 1);
     out += 'G';
   }
 }
