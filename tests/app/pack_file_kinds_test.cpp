@@ -71,8 +71,8 @@ TEST(PackFileKinds, AsTheDataFileOnlyAPlainFileIsRead) {
   for (const KindCase& c : kind_cases) {
     SCOPED_TRACE(c.label);
     testing::TempDir dir;
-    const std::string path = make(dir, "velra01.dat", c.kind,
-                                  "--^^--begin: key\r\none\r\ntwo\r\n--^^--end: key\r\n");
+    const std::string path =
+        make(dir, "velra01.dat", c.kind, "--^^--begin: key\r\none\r\ntwo\r\n--^^--end: key\r\n");
     DosTextFile file;
     const ArticleLoadResult result = load_article(file, path.c_str(), store, "key");
     EXPECT_EQ(result.error, c.error);
