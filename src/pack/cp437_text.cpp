@@ -10,10 +10,51 @@
 namespace velra::pack {
 namespace {
 
-// Decodes one UTF-8 sequence at `at`; the length read, or 0 when the bytes are malformed
-// (cut short, overlong, a surrogate or past U+10FFFF). By hand, one character at a time, so
-// that a fault is reported at its column.
-std::size_t decode_one(std::string_view text, std::size_t at, char32_t& code_point) {
+struct Tables {
+  std::array<char32_t, 256> code_points{};
+  std::array<std::string, 256> utf8{};
+  std::array<std::pair<char32_t, std::uint8_t>, 256> by_code_point{};  // sorted
+};
+
+// Built once from the one code page 437 table. Its two blank glyphs, 0 and 255, get code
+// points of their own here (U+0000 and U+00A0) so that no two codes share one.
+const Tables& tables() {
+  static const Tables built = [] {
+    Tables t;
+    for (int code = 0; code < 256; ++code) {
+      const auto index = static_cast<std::size_t>(code);
+      const char32_t code_point = code == 0     ? U'\0'
+                                  : code == 255 ? U'\u00A0'
+                                                : cp437_to_unicode(static_cast<std::uint8_t>(code));
+      t.code_points[index] = code_point;
+      t.utf8[index] = encode_utf8(code_point);
+      t.by_code_point[index] = {code_point, static_cast<std::uint8_t>(code)};
+    }
+    std::sort(t.by_code_point.begin(), t.by_code_point.end());
+    return t;
+  }();
+  return built;
+}
+
+}  // namespace
+
+char32_t cp437_code_point(std::uint8_t code) {
+  return tables().code_points[code];
+}
+
+std::optional<std::uint8_t> cp437_code_for(char32_t code_point) {
+  if ((code_point >= 0x01 && code_point <= 0x1f) || code_point == 0x7f) {
+    return static_cast<std::uint8_t>(code_point);
+  }
+  const auto& sorted = tables().by_code_point;
+  const auto found = std::lower_bound(sorted.begin(), sorted.end(),
+                                      std::pair<char32_t, std::uint8_t>{code_point, 0});
+  if (found == sorted.end() || found->first != code_point) return std::nullopt;
+  return found->second;
+}
+
+// By hand, one character at a time, so that a fault is reported at its column.
+std::size_t decode_utf8(std::string_view text, std::size_t at, char32_t& code_point) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
   const unsigned char lead = byte(0);
   std::size_t length = 0;
@@ -41,53 +82,10 @@ std::size_t decode_one(std::string_view text, std::size_t at, char32_t& code_poi
   return length;
 }
 
-struct Tables {
-  std::array<char32_t, 256> code_points{};
-  std::array<std::string, 256> utf8{};
-  std::array<std::pair<char32_t, std::uint8_t>, 256> by_code_point{};  // sorted
-};
-
-// Built once from the one code page 437 table. Its two blank glyphs, 0 and 255, get code
-// points of their own here (U+0000 and U+00A0) so that no two codes share one.
-const Tables& tables() {
-  static const Tables built = [] {
-    Tables t;
-    for (int code = 0; code < 256; ++code) {
-      const auto index = static_cast<std::size_t>(code);
-      const char32_t code_point = code == 0     ? U'\0'
-                                  : code == 255 ? U'\u00A0'
-                                                : cp437_to_unicode(static_cast<std::uint8_t>(code));
-      t.code_points[index] = code_point;
-      t.utf8[index] = encode_utf8(code_point);
-      t.by_code_point[index] = {code_point, static_cast<std::uint8_t>(code)};
-    }
-    std::sort(t.by_code_point.begin(), t.by_code_point.end());
-    return t;
-  }();
-  return built;
-}
-
-std::string describe(char32_t code_point) {
+std::string code_point_name(char32_t code_point) {
   char name[16];
   std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(code_point));
   return name;
-}
-
-}  // namespace
-
-char32_t cp437_code_point(std::uint8_t code) {
-  return tables().code_points[code];
-}
-
-std::optional<std::uint8_t> cp437_code_for(char32_t code_point) {
-  if ((code_point >= 0x01 && code_point <= 0x1f) || code_point == 0x7f) {
-    return static_cast<std::uint8_t>(code_point);
-  }
-  const auto& sorted = tables().by_code_point;
-  const auto found = std::lower_bound(sorted.begin(), sorted.end(),
-                                      std::pair<char32_t, std::uint8_t>{code_point, 0});
-  if (found == sorted.end() || found->first != code_point) return std::nullopt;
-  return found->second;
 }
 
 std::string cp437_to_utf8(std::string_view cp437) {
@@ -111,7 +109,7 @@ std::optional<ConversionError> utf8_to_cp437(std::string_view utf8, std::string&
       continue;
     }
     char32_t code_point = 0;
-    const std::size_t length = decode_one(utf8, at, code_point);
+    const std::size_t length = decode_utf8(utf8, at, code_point);
     if (length == 0) {
       char shown[8];
       std::snprintf(shown, sizeof shown, "0x%02X", byte);
@@ -121,7 +119,8 @@ std::optional<ConversionError> utf8_to_cp437(std::string_view utf8, std::string&
     const auto code = cp437_code_for(code_point);
     if (!code) {
       return ConversionError{column, "\"" + encode_utf8(code_point) + "\" (" +
-                                         describe(code_point) + ") has no code page 437 form"};
+                                         code_point_name(code_point) +
+                                         ") has no code page 437 form"};
     }
     cp437.push_back(static_cast<char>(*code));
     at += length;

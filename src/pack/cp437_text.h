@@ -22,6 +22,13 @@ std::optional<std::uint8_t> cp437_code_for(char32_t code_point);
 
 std::string cp437_to_utf8(std::string_view cp437);
 
+// Decodes one UTF-8 sequence at `at` into `code_point`: the length read, or 0 when the bytes
+// are malformed (cut short, overlong, a surrogate or past U+10FFFF).
+std::size_t decode_utf8(std::string_view text, std::size_t at, char32_t& code_point);
+
+// "U+00E9": how messages name a character.
+std::string code_point_name(char32_t code_point);
+
 // Why a text has no code page 437 form, and where: `column` counts characters from 1.
 struct ConversionError {
   std::size_t column = 0;

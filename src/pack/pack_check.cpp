@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 
 #include "app/index_file.h"
 #include "core/run_time_error.h"
@@ -16,9 +17,10 @@ namespace velra::pack {
 
 namespace {
 
+// The current folder's files go by their bare names, as an editor's jump list wants them.
 std::string file_in(const std::string& folder, const char* name) {
   if (folder.empty() || folder == ".") return name;
-  return folder.back() == '/' ? folder + name : folder + "/" + name;
+  return (std::filesystem::path(folder) / name).string();
 }
 
 std::string dos_error_words(int error) {

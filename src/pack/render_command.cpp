@@ -1,7 +1,6 @@
 #include "pack/render_command.h"
 
 #include <array>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -20,13 +19,6 @@ constexpr std::array<KnownOption, 3> render_options = {
     KnownOption{"aspect", false},
     KnownOption{"ansi", false},
 };
-
-terminal::ColourDepth depth_from_environment() {
-  const char* term = std::getenv("TERM");
-  const char* colorterm = std::getenv("COLORTERM");
-  return terminal::choose_colour_depth(
-      {term ? term : "", colorterm ? colorterm : "", std::getenv("STY") != nullptr});
-}
 
 int fail_usage(std::ostream& err, const std::string& why) {
   err << "velra-pack render: " << why << "\n"
@@ -67,7 +59,7 @@ int run_render(std::span<const std::string_view> args, std::ostream& out, std::o
   }
   const ArticleCells cells = draw_article_cells(lines, auto_scheme);
   if (ansi) {
-    out << article_to_ansi(cells, depth_from_environment());
+    out << article_to_ansi(cells, terminal::environment_colour_depth());
     out.flush();
     return out ? exit_clean : exit_errors;
   }

@@ -1,8 +1,9 @@
 #include "pack/shown_text_rules.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
+
+#include "pack/cp437_text.h"
 
 namespace velra::pack {
 
@@ -13,28 +14,12 @@ constexpr std::uint8_t backspace = 8;
 constexpr std::uint8_t tab = 9;
 constexpr std::uint8_t line_feed = 10;
 
-bool is_continuation(std::uint8_t byte) {
-  return byte >= 0x80 && byte <= 0xbf;
-}
-
 // "U+00E9 "é"", the character itself left out when it shows nothing or turns text around
 // on a terminal (spaces, joiners, direction marks).
 std::string utf8_character_words(std::string_view sequence) {
-  const auto byte = [&](std::size_t i) {
-    return static_cast<std::uint32_t>(static_cast<std::uint8_t>(sequence[i]));
-  };
-  std::uint32_t code_point = 0;
-  if (sequence.size() == 2) code_point = ((byte(0) & 0x1f) << 6) | (byte(1) & 0x3f);
-  if (sequence.size() == 3) {
-    code_point = ((byte(0) & 0x0f) << 12) | ((byte(1) & 0x3f) << 6) | (byte(2) & 0x3f);
-  }
-  if (sequence.size() == 4) {
-    code_point = ((byte(0) & 0x07) << 18) | ((byte(1) & 0x3f) << 12) | ((byte(2) & 0x3f) << 6) |
-                 (byte(3) & 0x3f);
-  }
-  char hex[16];
-  std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code_point));
-  std::string words = hex;
+  char32_t code_point = 0;
+  decode_utf8(sequence, 0, code_point);
+  std::string words = code_point_name(code_point);
   const bool invisible = code_point == 0xa0 || code_point == 0xad ||
                          (code_point >= 0x2000 && code_point <= 0x200f) ||
                          (code_point >= 0x2028 && code_point <= 0x202f) ||
@@ -50,24 +35,16 @@ std::string utf8_character_words(std::string_view sequence) {
 }  // namespace
 
 std::size_t utf8_lookalike_length(std::string_view text, std::size_t at) {
-  const auto byte = [&](std::size_t i) {
-    return at + i < text.size() ? static_cast<std::uint8_t>(text[at + i]) : std::uint8_t{0};
-  };
-  const std::uint8_t lead = byte(0);
-  // U+00A0-U+00FF: the letters and signs of Latin-1.
-  if (lead == 0xc2) return byte(1) >= 0xa0 && byte(1) <= 0xbf ? 2 : 0;
-  if (lead == 0xc3) return is_continuation(byte(1)) ? 2 : 0;
-  // U+2000-U+2FFF: dashes, quotes, the euro sign, arrows, box drawing; and the byte order mark.
-  if (lead == 0xe2) return is_continuation(byte(1)) && is_continuation(byte(2)) ? 3 : 0;
-  if (lead == 0xef) return byte(1) == 0xbb && byte(2) == 0xbf ? 3 : 0;
-  // Four-byte forms: emoji and the rest beyond the first plane.
-  if (lead >= 0xf0 && lead <= 0xf4) {
-    const bool second_ok = lead == 0xf0   ? byte(1) >= 0x90 && byte(1) <= 0xbf
-                           : lead == 0xf4 ? byte(1) >= 0x80 && byte(1) <= 0x8f
-                                          : is_continuation(byte(1));
-    return second_ok && is_continuation(byte(2)) && is_continuation(byte(3)) ? 4 : 0;
-  }
-  return 0;
+  if (at >= text.size()) return 0;
+  char32_t code_point = 0;
+  const std::size_t length = decode_utf8(text, at, code_point);
+  if (length < 2) return 0;
+  // The letters and signs of Latin-1; dashes, quotes, the euro sign, arrows, box drawing;
+  // the byte order mark; emoji and the rest beyond the first plane.
+  const bool taken = (code_point >= 0xa0 && code_point <= 0xff) ||
+                     (code_point >= 0x2000 && code_point <= 0x2fff) || code_point == 0xfeff ||
+                     code_point >= 0x10000;
+  return taken ? length : 0;
 }
 
 void check_shown_bytes(const PackLine& line, std::string_view shown, FileDiagnostics& out) {

@@ -53,6 +53,14 @@ check_session() {
   back_up() { [ "$(peak_of 85 255 85)" = "$first_top" ]; }
   wait_until 10 back_up || fail "$name: Up did not bring the highlight back"
   ok "$name: the menu's highlight at exactly 55FF55 follows Down and Up"
+  # The list's frame is line glyphs, one above the other: drawn whole, its 00AA00 edge runs
+  # unbroken down twelve of the 25 rows; a glyph missing or shown as another breaks it.
+  local edge height
+  shot "$scratch/now.xwd"
+  read -r edge height < <(colours column "$scratch/now.xwd" 0 170 0)
+  [ "$edge" -gt $((height * 2 / 5)) ] ||
+    fail "$name: the list's frame is broken (00AA00 edge $edge of $height pixel rows)"
+  ok "$name: the list's frame glyphs join into an unbroken edge ($edge of $height pixel rows)"
 
   # F1: the help page (cyan 00AAAA text, none of it in the menu) slides up over the menu from
   # the bottom: the highest row of its text moves up, and it ends whole.
@@ -88,7 +96,7 @@ check_session() {
   [ "$after" -gt $((darkest + 5)) ] || fail "$name: the article never came back from dark ($after)"
   ok "$name: Enter fades out (mean $menu_mean down to $darkest) and the article in ($after)"
   # The viewer's status line: green (00AA00) on the last rows, the article's grey above it.
-  local status height
+  local status
   status=$(band 0 170 0)
   read -r status_count _ status_bottom <<<"$status"
   height=$(python3 "$here/../e2e_window/xwd_image.py" size "$scratch/now.xwd" | cut -d' ' -f2)

@@ -34,6 +34,10 @@ source "$here/../e2e/lib/e2e_xvfb.sh"
 source "$here/emulator_session.sh"
 start_xvfb 1280x1024
 
+# The 9x15 bitmap font in its Unicode encoding: it has the block and line glyphs velra draws
+# ("fixed" is Latin-1 and shows them as empty boxes).
+font=-misc-fixed-medium-r-normal--15-140-75-75-c-90-iso10646-1
+
 # run_in_xterm MODE COLOUR_OPS: one whole session, from the intro to the exit show.
 run_in_xterm() {
   local mode=$1 colour_ops=$2
@@ -42,7 +46,7 @@ run_in_xterm() {
   # photographed. xterm sets TERM for its child itself: the 24-bit colours are asked for inside.
   (cd "$pack" && exec env -u TMUX -u STY LANG=C.UTF-8 \
     xterm -hold -xrm "XTerm*allowColorOps: $colour_ops" -xrm 'XTerm*cursorBlink: false' -u8 \
-    -fn fixed -geometry 80x25 -T "velra-xterm-$mode" \
+    -fn "$font" -geometry 80x25 -T "velra-xterm-$mode" \
     -e env TERM=xterm-256color COLORTERM=truecolor \
     script -q -f -e -c "$program" "$scratch/typescript") >/dev/null 2>&1 &
   xterm_pid=$!

@@ -6,6 +6,8 @@
   xwd_colours.py peak FILE R G B   -> the topmost pixel row holding the longest unbroken run of
                                       that colour: a highlight bar, wider than any letter of
                                       the logo drawn in the same colour
+  xwd_colours.py column FILE R G B -> "RUN HEIGHT": the longest unbroken vertical run of that
+                                      colour in any pixel column, and the picture's height
 """
 import os
 import sys
@@ -36,6 +38,11 @@ def main():
         value = (r << shifts[0]) | (g << shifts[1]) | (b << shifts[2])
         runs = [longest_run(pixels[y * width:(y + 1) * width], value) for y in range(height)]
         print(max(range(height), key=lambda y: (runs[y], -y)))
+    elif command == "column":
+        r, g, b = (int(v) for v in sys.argv[3:6])
+        value = (r << shifts[0]) | (g << shifts[1]) | (b << shifts[2])
+        best = max(longest_run(pixels[x::width], value) for x in range(width))
+        print(best, height)
     else:
         sys.exit(f"unknown command {command}")
 

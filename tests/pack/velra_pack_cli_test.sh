@@ -48,6 +48,20 @@ cd - >/dev/null
 expect_exit 2 "no such folder" "$program" check "$scratch/missing"
 grep -q "$scratch/missing/velra01.ndx" "$scratch/err" || fail "missing folder named: $(cat "$scratch/err")"
 
+# render --ansi writes colour at the depth velra's own terminal output takes: inside GNU
+# screen 256 colours whatever COLORTERM says, and an empty STY is no screen.
+ansi_depth() {  # ansi_depth STY: "24" or "256", from the first colour escape written
+  local out
+  out=$(env TERM=xterm-256color COLORTERM=truecolor STY="$1" "$program" render --ansi "$shipped" welcome)
+  case $out in
+  *$'\e['*'38;2;'*) echo 24 ;;
+  *$'\e['*'38;5;'*) echo 256 ;;
+  *) echo none ;;
+  esac
+}
+[ "$(ansi_depth "")" = 24 ] || fail "render --ansi outside screen: $(ansi_depth "") colours"
+[ "$(ansi_depth 1234.pts-0.host)" = 256 ] || fail "render --ansi in screen: $(ansi_depth 1234.pts-0.host)"
+
 # Output that cannot be written is not success.
 got=0
 "$program" check "$scratch/bad" >/dev/full 2>/dev/null || got=$?

@@ -1,7 +1,7 @@
 #include "platform/browser/browser_keys.h"
 
 #include "core/typed_character.h"
-#include "platform/key_codes.h"
+#include "platform/named_keys.h"
 
 namespace velra::browser {
 
@@ -15,36 +15,43 @@ constexpr int left = 37, up = 38, right = 39, down = 40, insert = 45, del = 46;
 constexpr int a = 65, c = 67, z = 90, f1 = 112, f10 = 121;
 }  // namespace dom_key
 
-BrowserKey two_part(std::uint8_t scan) {
-  return {false, {0, scan}};
-}
-
 BrowserKey whole(KeyPress key) {
   return {false, key};
 }
 
-std::optional<std::uint8_t> cursor_scan(int key_code) {
+std::optional<NamedKey> named_key(int key_code) {
+  if (key_code >= dom_key::f1 && key_code <= dom_key::f10) {
+    return named_function_key(key_code - dom_key::f1 + 1);
+  }
   switch (key_code) {
+    case dom_key::enter:
+      return NamedKey::enter;
+    case dom_key::escape:
+      return NamedKey::escape;
+    case dom_key::tab:
+      return NamedKey::tab;
+    case dom_key::backspace:
+      return NamedKey::backspace;
     case dom_key::up:
-      return scan_code::up;
+      return NamedKey::up;
     case dom_key::down:
-      return scan_code::down;
+      return NamedKey::down;
     case dom_key::left:
-      return scan_code::left;
+      return NamedKey::left;
     case dom_key::right:
-      return scan_code::right;
+      return NamedKey::right;
     case dom_key::home:
-      return scan_code::home;
+      return NamedKey::home;
     case dom_key::end:
-      return scan_code::end;
+      return NamedKey::end;
     case dom_key::page_up:
-      return scan_code::page_up;
+      return NamedKey::page_up;
     case dom_key::page_down:
-      return scan_code::page_down;
+      return NamedKey::page_down;
     case dom_key::insert:
-      return scan_code::insert;
+      return NamedKey::insert;
     case dom_key::del:
-      return scan_code::del;
+      return NamedKey::del;
     default:
       return std::nullopt;
   }
@@ -64,22 +71,7 @@ std::optional<BrowserKey> key_of_key_down(int key_code, char32_t typed, unsigned
   if (ctrl && !alt && key_code >= dom_key::a && key_code <= dom_key::z) {
     return whole({static_cast<std::uint8_t>(key_code - dom_key::a + 1), 0});
   }
-  if (key_code >= dom_key::f1 && key_code <= dom_key::f10) {
-    return two_part(static_cast<std::uint8_t>(scan_code::f1 + (key_code - dom_key::f1)));
-  }
-  switch (key_code) {
-    case dom_key::enter:
-      return whole({key_code::enter, 0});
-    case dom_key::escape:
-      return whole({key_code::escape, 0});
-    case dom_key::tab:
-      return whole(shift ? key_press::shift_tab : KeyPress{key_code::tab, 0});
-    case dom_key::backspace:
-      return whole({key_code::backspace, 0});
-    default:
-      break;
-  }
-  if (const auto scan = cursor_scan(key_code)) return two_part(*scan);
+  if (const auto key = named_key(key_code)) return whole(key_press_of(*key, shift));
   if (typed != 0 && !(ctrl && !alt)) {
     if (const auto code = typed_cp437_code(typed)) return whole({*code, 0});
   }

@@ -1,7 +1,7 @@
-// The page's keyboard events as the PC keyboard firmware gives keys, as in the window:
-// two-part codes for the cursor and function keys, control codes for Enter, Esc, Tab and
-// Backspace, Ctrl with a letter as its control code, Ctrl-C as Ctrl-Break, and what the
-// layout typed through code page 437. The browser already turns the keypad into digits or
+// The page's keyboard events as the PC keyboard firmware gives keys, as in the window: the
+// named keys (cursor, function, Enter, Esc, Tab, Backspace) through the mapping every front end
+// shares, Ctrl with a letter as its control code, Ctrl-C as Ctrl-Break, and what the layout
+// typed through code page 437. The browser already turns the keypad into digits or
 // cursor keys by Num Lock. Pure: no browser calls, so the host tests check it.
 #pragma once
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 namespace velra::terminal {
 namespace {
@@ -17,6 +18,11 @@ int distance2(Rgb a, Rgb b) {
   const int dg = a.g8 - b.g8;
   const int db = a.b8 - b.b8;
   return dr * dr + dg * dg + db * db;
+}
+
+std::string_view environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string_view{} : std::string_view(value);
 }
 
 bool ends_with(std::string_view text, std::string_view tail) {
@@ -39,6 +45,11 @@ ColourDepth choose_colour_depth(const TerminalEnvironment& environment) {
   }
   if (term.find("256color") != std::string_view::npos) return ColourDepth::indexed_256;
   return ColourDepth::ansi_16;
+}
+
+ColourDepth environment_colour_depth() {
+  return choose_colour_depth(
+      {environment("TERM"), environment("COLORTERM"), !environment("STY").empty()});
 }
 
 std::uint8_t rgb_to_256(Rgb colour) {

@@ -1,5 +1,6 @@
 // Colours on the wire: which colour depth a terminal gets, and the pure conversions from the
-// adapter's DAC levels to 24-bit, xterm 256-colour and ANSI 16-colour numbers. No I/O.
+// adapter's DAC levels to 24-bit, xterm 256-colour and ANSI 16-colour numbers. No I/O; only
+// environment_colour_depth reads the environment.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,8 @@ struct TerminalEnvironment {
 };
 
 ColourDepth choose_colour_depth(const TerminalEnvironment& environment);
+// The depth for this process's TERM, COLORTERM and STY: what velra and velra-pack write in.
+ColourDepth environment_colour_depth();
 
 // The adapter's one 6-bit to 8-bit conversion, so a terminal shows what the window shows.
 constexpr std::uint8_t level_8_from_6(std::uint8_t v6) {

@@ -84,7 +84,7 @@ int run_with_terminal(void (*program)(FrontEnd&)) {
   impl.wake_write_fd = wake[1];
 
   const bool in_screen = !environment("STY").empty();
-  impl.encoder.depth = terminal::choose_colour_depth({term, environment("COLORTERM"), in_screen});
+  impl.encoder.depth = terminal::environment_colour_depth();
   impl.encoder.utf8 = locale_is_utf8();
   // GNU screen erases in its default colours unless its bce is set.
   impl.encoder.erase_in_colour = !in_screen;

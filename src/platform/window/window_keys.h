@@ -1,6 +1,6 @@
-// SDL keyboard events as the PC keyboard firmware gives keys: two-part codes for the cursor
-// and function keys, control codes for Enter, Esc, Tab and Backspace, printable characters by
-// what the layout typed (SDL's text input), the keypad by Num Lock. Pure: no SDL calls.
+// SDL keyboard events as the PC keyboard firmware gives keys: the named keys (cursor, function,
+// Enter, Esc, Tab, Backspace) through the mapping every front end shares, printable characters
+// by what the layout typed (SDL's text input), the keypad by Num Lock. Pure: no SDL calls.
 #pragma once
 
 #include <SDL.h>
