@@ -33,7 +33,9 @@ int DosTextFile::open(const char* path) {
     ::close(fd);
     return dos_error_from_errno(error);
   }
-  if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
+  // Only a plain file is a pack file: DOS refused to open a directory, and a FIFO, socket or
+  // device may wait or never end.
+  if (!S_ISREG(status.st_mode)) {
     ::close(fd);
     return dos_error::access_denied;
   }
@@ -42,12 +44,6 @@ int DosTextFile::open(const char* path) {
   data_ended_ = false;
   buffer_start_ = 0;
   position_ = filled_ = 0;
-  // Reading at once tells a directory (EISDIR) from a file, which DOS refused on open.
-  const int error = refill();
-  if (error != 0) {
-    close();
-    return error;
-  }
   return 0;
 }
 

@@ -29,10 +29,11 @@ class DosTextFile {
     check_context_ = context;
   }
 
-  // 0 when open, else the DOS error number (2, 3, 4, 5, 100). A directory is access denied,
-  // and so are a FIFO, socket or device: a FIFO waits for a writer that may never come and a
-  // device such as /dev/zero never ends. The kind is checked on the file opened, which is
-  // opened without waiting, so nothing put in place of a pack file can block.
+  // 0 when open, else the DOS error number (2, 3, 4, 5, 100). Anything but a plain file is
+  // access denied: a directory, and a FIFO, socket or device too, as a FIFO waits for a writer
+  // that may never come and a device such as /dev/zero never ends. The kind is checked on the
+  // file opened, which is opened without waiting, so nothing put in place of a pack file can
+  // block. Nothing is read yet: the first line or end test fills the buffer.
   int open(const char* path);
   void close();
   bool is_open() const { return fd_ >= 0; }

@@ -59,7 +59,7 @@ void check_pipe_codes(const PackLine& line, std::string_view slot, FileDiagnosti
           out.add(line.position_of(at), Severity::warning, "cut-code",
                   "code " + quoted(code) +
                       " cut by the end of the line: velra hides it and changes no colour");
-        } else if (pipe_code_effect(first, second, complete) == PipeCodeEffect::none) {
+        } else if (pipe_code_effect(first, second, complete).effect == PipeCodeEffect::none) {
           out.add(line.position_of(at), Severity::warning, "swallowed-code",
                   quoted(code) +
                       " is no colour code: velra hides its three characters and changes no "

@@ -2,26 +2,29 @@
 
 namespace velra {
 
-PipeCodeEffect pipe_code_effect(char first, char second, bool complete) {
-  if (!complete) return PipeCodeEffect::none;
+PipeCode pipe_code_effect(char first, char second, bool complete) {
+  if (!complete) return {};
   if (first == 'B') {
-    return second >= '0' && second <= '7' ? PipeCodeEffect::background : PipeCodeEffect::none;
+    if (second < '0' || second > '7') return {};
+    return {PipeCodeEffect::background, static_cast<std::uint8_t>(second - '0')};
   }
-  if (second < '0' || second > '9') return PipeCodeEffect::none;
+  if (second < '0' || second > '9') return {};
   const int number = (first - '0') * 10 + (second - '0');
-  return number <= 15 ? PipeCodeEffect::foreground : PipeCodeEffect::none;
+  if (number > 15) return {};
+  return {PipeCodeEffect::foreground, static_cast<std::uint8_t>(number)};
 }
 
 void render_pipe_line(Console& console, PipeState& state, std::string_view line) {
   read_pipe_line(
       line,
       [&](std::size_t, char first, char second, bool complete) {
-        switch (pipe_code_effect(first, second, complete)) {
+        const PipeCode code = pipe_code_effect(first, second, complete);
+        switch (code.effect) {
           case PipeCodeEffect::foreground:
-            state.fg = static_cast<std::uint8_t>((first - '0') * 10 + (second - '0'));
+            state.fg = code.colour;
             break;
           case PipeCodeEffect::background:
-            state.bg = static_cast<std::uint8_t>(second - '0');
+            state.bg = code.colour;
             break;
           case PipeCodeEffect::none:
             break;

@@ -21,7 +21,11 @@ struct PipeState {
 // anything else that got this far, including a code cut to one character by the line end,
 // is swallowed without a change.
 enum class PipeCodeEffect { foreground, background, none };
-PipeCodeEffect pipe_code_effect(char first, char second, bool complete);
+struct PipeCode {
+  PipeCodeEffect effect = PipeCodeEffect::none;
+  std::uint8_t colour = 0;  // the colour set: 0-15 foreground, 0-7 background; else 0
+};
+PipeCode pipe_code_effect(char first, char second, bool complete);
 
 // How a line is read, for the renderer and for every tool that must agree with it: calls
 // on_code(at, first, second, complete) for a code starting at character `at` (from 0), and

@@ -101,13 +101,46 @@ TEST(DosTextFile, OpenFailuresGiveDosErrorNumbers) {
   EXPECT_EQ(file.open(dir.file("no/such/dir.ndx").c_str()), dos_error::file_not_found);
   const std::string plain = dir.write("plain", "x");
   EXPECT_EQ(file.open((plain + "/inside").c_str()), dos_error::path_not_found);
-  EXPECT_EQ(file.open(dir.path().c_str()), dos_error::access_denied);
   if (::geteuid() != 0) {
     const std::string locked = dir.write("locked", "x");
     ::chmod(locked.c_str(), 0);
     EXPECT_EQ(file.open(locked.c_str()), dos_error::access_denied);
   }
   EXPECT_FALSE(file.is_open());
+}
+
+TEST(DosTextFile, OnlyAPlainFileOpensAndEachOpenChecksForBreakOnce) {
+  testing::TempDir dir;
+  ASSERT_EQ(::mkdir(dir.file("folder").c_str(), 0755), 0);
+  ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0644), 0);
+  // A device by a pack file's name, as a link to one would put it there.
+  ASSERT_EQ(::symlink("/dev/null", dir.file("device").c_str()), 0);
+  dir.write("plain", "line\r\n");
+  struct KindCase {
+    const char* name;
+    int error;
+  };
+  const KindCase cases[] = {
+      {"folder", dos_error::access_denied},
+      {"fifo", dos_error::access_denied},
+      {"device", dos_error::access_denied},
+      {"plain", 0},
+  };
+  int calls = 0;
+  DosTextFile file;
+  file.set_call_check([](void* context) { ++*static_cast<int*>(context); }, &calls);
+  for (const KindCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    calls = 0;
+    EXPECT_EQ(file.open(dir.file(c.name).c_str()), c.error);
+    EXPECT_EQ(file.is_open(), c.error == 0);
+    EXPECT_EQ(calls, 1);
+  }
+  // The plain file's data comes with the first line, the next file call.
+  std::string_view line;
+  ASSERT_EQ(file.read_line(line), 0);
+  EXPECT_EQ(line, "line");
+  EXPECT_EQ(calls, 2);
 }
 
 TEST(DosTextFile, FifoOrDeviceIsRefusedWithoutWaiting) {
@@ -148,7 +181,7 @@ TEST(DosTextFile, CallCheckRunsAtTheOpenAndEveryFillAndMayStopTheScan) {
   std::string_view line;
   ASSERT_EQ(file.read_line(line), 0);
   EXPECT_EQ(line.size(), DosTextFile::line_capacity);
-  EXPECT_GE(count.calls, 6) << "the open and five fills";
+  EXPECT_EQ(count.calls, 6) << "the open and five fills";
 
   Count stopping{0, 3};
   file.set_call_check(check, &stopping);

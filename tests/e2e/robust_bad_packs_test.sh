@@ -17,6 +17,16 @@ run_velra "$fixtures/no_data"
 t send-keys -t "$session" Enter
 expect_terminal_restored "no_data, opened" 2 "Runtime error 2 at "
 
+# Only plain files are read: a device for the index, a folder for the data file.
+mkdir -p "$scratch/index_is_device" "$scratch/data_is_folder/velra01.dat"
+ln -sf /dev/null "$scratch/index_is_device/velra01.ndx"
+start_velra "$scratch/index_is_device"
+expect_terminal_restored "index_is_device" 5 "Runtime error 5 at opening the index file"
+cp "$fixtures/no_data/velra01.ndx" "$scratch/data_is_folder/"
+run_velra "$scratch/data_is_folder"
+t send-keys -t "$session" Enter
+expect_terminal_restored "data_is_folder, opened" 5 "Runtime error 5 at opening the data file"
+
 # An empty index has nothing to open, so its Enter does nothing and one Esc leaves.
 run_velra "$fixtures/empty_index"
 t send-keys -t "$session" Down Up Enter
