@@ -1,5 +1,7 @@
 #include "platform/window/window_speaker.h"
 
+#include <dlfcn.h>
+
 #include "platform/speaker_tone.h"
 
 namespace velra::window {
@@ -9,6 +11,22 @@ namespace {
 constexpr int sample_rate_hz = 48'000;
 // About 20 ms a buffer: the beep sounds with the character that rang it.
 constexpr Uint16 buffer_samples = 1024;
+
+void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA prints its own configuration errors on stderr when a machine has no sound card, and
+// SDL tries it when no sound server answers; a window without sound says nothing. SDL uses
+// the same loaded library, so the handler set here is the one ALSA calls for it.
+void quiet_alsa() {
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!alsa) return;
+  using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetErrorHandler = int (*)(ErrorHandler);
+  const auto set_handler =
+      reinterpret_cast<SetErrorHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+  if (set_handler) set_handler(ignore_alsa_error);
+  // Left loaded: unloading would forget the handler.
+}
 
 }  // namespace
 
@@ -22,6 +40,7 @@ void WindowSpeaker::open() {
   // Tried once: a machine without sound stays without it, and asking again at every beep
   // would only cost time.
   state_ = State::silent;
+  quiet_alsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   SDL_AudioSpec wanted{};
   wanted.freq = sample_rate_hz;
