@@ -11,6 +11,9 @@
 #ifndef VELRA_WEB_FILES
 #define VELRA_WEB_FILES ""
 #endif
+#ifndef VELRA_INSTALLED_WEB_FILES
+#define VELRA_INSTALLED_WEB_FILES "../share/velra/web"
+#endif
 
 namespace velra::pack {
 
@@ -35,8 +38,19 @@ const char* missing_file(const fs::path& folder, const auto& names) {
   return nullptr;
 }
 
+// The browser build an installed velra-pack's package carries, beside the program's folder
+// whatever the prefix; empty where there is none whole.
+fs::path installed_web_files() {
+  std::error_code error;
+  const fs::path program = fs::read_symlink("/proc/self/exe", error);
+  if (error) return {};
+  const fs::path folder = (program.parent_path() / VELRA_INSTALLED_WEB_FILES).lexically_normal();
+  return missing_file(folder, page_files) == nullptr ? folder : fs::path{};
+}
+
 int run_web(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
-  fs::path web = VELRA_WEB_FILES;
+  fs::path web = installed_web_files();
+  if (web.empty()) web = VELRA_WEB_FILES;
   std::vector<std::string_view> operands;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--web") {
@@ -81,8 +95,8 @@ int run_web(std::span<const std::string_view> args, std::ostream& out, std::ostr
     if (!copy(pack, name, pack_bytes))
       return cannot(err, (target / name).string() + ": " + error.message());
   }
-  out << "wrote " << target.string() << ": the page " << page_bytes << " bytes, the pack "
-      << pack_bytes << " bytes\n";
+  out << "wrote " << target.string() << ": the page " << page_bytes << " bytes (from "
+      << web.string() << "), the pack " << pack_bytes << " bytes\n";
   return exit_clean;
 }
 
@@ -96,7 +110,8 @@ const PackCommand web_command = {
     "pack's velra01.ndx and velra01.dat. OUT must not exist or be empty. Any static web server\n"
     "or file host serves the folder as it is: the page needs no server code, loads nothing\n"
     "from any other site and runs offline once loaded. The browser build is taken from\n"
-    "FOLDER, or from the folder this velra-pack was built to use (" VELRA_WEB_FILES
+    "FOLDER, or from the one installed with this velra-pack (" VELRA_INSTALLED_WEB_FILES
+    " from its own folder), or else from the folder it was built to use (" VELRA_WEB_FILES
     ").\n"
     "\n"
     "Exit codes: 0 written, 2 a missing file, an OUT in use or usage.\n",

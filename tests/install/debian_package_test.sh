@@ -106,3 +106,18 @@ if [ "$VELRA_HAS_PACK_TOOL" = 1 ]; then
     fail "unpacked velra-pack check on the packaged pack: $report"
   ok "unpacked velra-pack check on the packaged pack: $(tail -1 <<<"$report")"
 fi
+# The browser build goes in the package where it was made before the tree was configured:
+# the unpacked velra-pack web publishes with it, under this root, without being told where.
+if [ "$VELRA_HAS_PACK_TOOL" = 1 ] && [ -f "$source_dir/build-web/web/velra.wasm" ]; then
+  for name in index.html velra.js velra.wasm; do
+    cmp -s "$source_dir/build-web/web/$name" "$installed/share/velra/web/$name" ||
+      fail "the package's browser build lacks or differs in $name"
+  done
+  report=$("$installed/bin/velra-pack" web "$installed/share/velra/pack" "$scratch/page" 2>&1) ||
+    fail "unpacked velra-pack web: $report"
+  grep -qF "(from $installed/share/velra/web)" <<<"$report" ||
+    fail "unpacked velra-pack web did not take the packaged browser build: $report"
+  ok "unpacked velra-pack web publishes with the packaged browser build: $report"
+else
+  echo "skip the packaged browser build: scripts/build-web has not made one"
+fi

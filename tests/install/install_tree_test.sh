@@ -33,6 +33,8 @@ done < <(cd "$source_dir" && find README -maxdepth 1 -name '*.png' 2>/dev/null)
 for program in "${programs[@]}"; do
   expected+=("bin/$program" "share/man/man1/$program.1")
 done
+[ "$VELRA_SHIPS_WEB_FILES" = 1 ] &&
+  expected+=(share/velra/web/index.html share/velra/web/velra.js share/velra/web/velra.wasm)
 found=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | sort)
 wanted=$(printf '%s\n' "${expected[@]}" | sort)
 [ "$found" = "$wanted" ] ||
@@ -81,4 +83,12 @@ if [ "$VELRA_HAS_PACK_TOOL" = 1 ]; then
     fail "velra-pack check on the installed pack:
 $report"
   ok "velra-pack check on the installed pack: clean ($(tail -1 <<<"$report"))"
+fi
+# With the browser build installed, velra-pack web publishes with it, not told where.
+if [ "$VELRA_HAS_PACK_TOOL" = 1 ] && [ "$VELRA_SHIPS_WEB_FILES" = 1 ]; then
+  report=$("$root/bin/velra-pack" web "$root/share/velra/pack" "$destdir/page" 2>&1) ||
+    fail "installed velra-pack web: $report"
+  grep -qF "(from $root/share/velra/web)" <<<"$report" ||
+    fail "installed velra-pack web did not take the installed browser build: $report"
+  ok "installed velra-pack web publishes with the installed browser build"
 fi

@@ -59,7 +59,8 @@ TEST_F(WebFixture, WritesThePageAndThePackByteForByte) {
     EXPECT_EQ(read_all(out / name), read_all(pack / name)) << name;
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 5);
-  EXPECT_NE(result.out.find("the page 58 bytes, the pack 48 bytes"), std::string::npos)
+  EXPECT_NE(result.out.find("the page 58 bytes (from " + web.string() + "), the pack 48 bytes"),
+            std::string::npos)
       << result.out;
 }
 
