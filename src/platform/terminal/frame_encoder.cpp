@@ -82,10 +82,12 @@ class CellWriter {
 
 using RowMask = std::array<bool, TermScreen::max_picture_rows>;
 
-// Writes the picture cells of `next` that differ from `base`; rows not known are written whole.
-void write_changes(const TermScreen& base, const RowMask& row_known, const TermScreen& next,
-                   bool erase_in_colour, CellWriter& writer) {
+// Writes the picture cells of `next` that differ from `base`; rows not known are written whole,
+// rows known to be as `base` has them are passed over.
+void write_changes(const TermScreen& base, const RowMask& row_known, const RowMask& row_same,
+                   const TermScreen& next, bool erase_in_colour, CellWriter& writer) {
   for (int row = 0; row < next.picture_rows; ++row) {
+    if (row_same[static_cast<std::size_t>(row)]) continue;
     const bool known = row_known[static_cast<std::size_t>(row)];
     const auto dirty = [&](int column) {
       return !known || !(base.at(row, column) == next.at(row, column));
@@ -144,32 +146,52 @@ void write_margins(const TermScreen& next, CellWriter& writer) {
 
 using RowHashes = std::array<std::uint64_t, TermScreen::max_picture_rows>;
 
+static_assert(sizeof(TermCell) == 7, "cells are compared and hashed as plain bytes");
+
+const unsigned char* row_bytes_of(const TermScreen& screen, int row) {
+  return reinterpret_cast<const unsigned char*>(
+      screen.cells.data() +
+      static_cast<std::size_t>(row) * static_cast<std::size_t>(screen.picture_columns));
+}
+
+std::size_t row_size(const TermScreen& screen) {
+  return sizeof(TermCell) * static_cast<std::size_t>(screen.picture_columns);
+}
+
 // A hash of a picture row's bytes, eight at a time: rows with different hashes cannot be equal.
-RowHashes row_hashes(const TermScreen& screen) {
-  static_assert(sizeof(TermCell) == 7, "cells are compared and hashed as plain bytes");
-  RowHashes hashes{};
-  const std::size_t row_bytes = sizeof(TermCell) * static_cast<std::size_t>(screen.picture_columns);
-  const auto* bytes = reinterpret_cast<const unsigned char*>(screen.cells.data());
-  for (int row = 0; row < screen.picture_rows; ++row) {
-    const unsigned char* at = bytes + row_bytes * static_cast<std::size_t>(row);
-    std::uint64_t h = 0x9e3779b97f4a7c15ull;
-    std::size_t i = 0;
-    for (; i + 8 <= row_bytes; i += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, at + i, 8);
-      h = (h ^ word) * 0xff51afd7ed558ccdull;
-      h ^= h >> 29;
-    }
-    for (; i < row_bytes; ++i) h = (h ^ at[i]) * 0x100000001b3ull;
-    hashes[static_cast<std::size_t>(row)] = h;
+std::uint64_t row_hash(const TermScreen& screen, int row) {
+  const std::size_t size = row_size(screen);
+  const unsigned char* at = row_bytes_of(screen, row);
+  std::uint64_t h = 0x9e3779b97f4a7c15ull;
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, at + i, 8);
+    h = (h ^ word) * 0xff51afd7ed558ccdull;
+    h ^= h >> 29;
   }
-  return hashes;
+  for (; i < size; ++i) h = (h ^ at[i]) * 0x100000001b3ull;
+  return h;
 }
 
 bool rows_equal(const TermScreen& a, int row_a, const TermScreen& b, int row_b) {
-  const auto first_a = a.cells.begin() + row_a * a.picture_columns;
-  const auto first_b = b.cells.begin() + row_b * b.picture_columns;
-  return std::equal(first_a, first_a + a.picture_columns, first_b);
+  return std::memcmp(row_bytes_of(a, row_a), row_bytes_of(b, row_b), row_size(a)) == 0;
+}
+
+// The rows of `next` that differ from the same rows of `shown` (same layout), and how many.
+struct ChangedRows {
+  RowMask row{};
+  int count = 0;
+};
+
+ChangedRows changed_rows(const TermScreen& shown, const TermScreen& next) {
+  ChangedRows changed;
+  for (int row = 0; row < next.picture_rows; ++row) {
+    const bool differs = !rows_equal(next, row, shown, row);
+    changed.row[static_cast<std::size_t>(row)] = differs;
+    changed.count += differs ? 1 : 0;
+  }
+  return changed;
 }
 
 struct Scroll {
@@ -180,20 +202,24 @@ struct Scroll {
 
 // The longest band of rows that `next` has as `shown`'s rows moved by a whole number of rows,
 // where that band has rows that really changed. Both have the same layout.
-Scroll find_scroll(const TermScreen& shown, const TermScreen& next) {
+Scroll find_scroll(const TermScreen& shown, const TermScreen& next, const ChangedRows& changed) {
   Scroll best;
   // A scroll is only worth it where at least two rows changed.
-  int changed_rows = 0;
-  for (int row = 0; row < next.picture_rows && changed_rows < 2; ++row) {
-    if (!rows_equal(next, row, shown, row)) ++changed_rows;
+  if (changed.count < 2) return best;
+  const int rows = next.picture_rows;
+  const auto is_changed = [&](int row) { return changed.row[static_cast<std::size_t>(row)]; };
+  // A row that did not change hashes as it did in `shown`.
+  RowHashes shown_hash{};
+  for (int row = 0; row < rows; ++row) {
+    shown_hash[static_cast<std::size_t>(row)] = row_hash(shown, row);
   }
-  if (changed_rows < 2) return best;
-  const RowHashes shown_hash = row_hashes(shown);
-  const RowHashes next_hash = row_hashes(next);
+  RowHashes next_hash = shown_hash;
+  for (int row = 0; row < rows; ++row) {
+    if (is_changed(row)) next_hash[static_cast<std::size_t>(row)] = row_hash(next, row);
+  }
   const auto hash_of = [](const RowHashes& hashes, int row) {
     return hashes[static_cast<std::size_t>(row)];
   };
-  const int rows = next.picture_rows;
   const auto same = [&](int row, int from) {
     return hash_of(next_hash, row) == hash_of(shown_hash, from) &&
            rows_equal(next, row, shown, from);
@@ -201,7 +227,7 @@ Scroll find_scroll(const TermScreen& shown, const TermScreen& next) {
   // A fade or a new page changes every row into one never shown before: nothing to search.
   bool any_moved_row = false;
   for (int row = 0; row < rows && !any_moved_row; ++row) {
-    if (hash_of(next_hash, row) == hash_of(shown_hash, row)) continue;
+    if (!is_changed(row)) continue;
     for (int from = std::max(row - max_scroll_rows, 0);
          from <= std::min(row + max_scroll_rows, rows - 1); ++from) {
       if (from != row && hash_of(next_hash, row) == hash_of(shown_hash, from)) {
@@ -214,19 +240,19 @@ Scroll find_scroll(const TermScreen& shown, const TermScreen& next) {
   for (int shift = -max_scroll_rows; shift <= max_scroll_rows; ++shift) {
     if (shift == 0) continue;
     int run_start = -1;
-    int changed = 0;
+    int changed_in_run = 0;
     for (int row = 0; row <= rows; ++row) {
       const int from = row + shift;
       const bool match = row < rows && from >= 0 && from < rows && same(row, from);
       if (match) {
         if (run_start < 0) {
           run_start = row;
-          changed = 0;
+          changed_in_run = 0;
         }
-        if (!same(row, row)) ++changed;
+        if (is_changed(row)) ++changed_in_run;
         continue;
       }
-      if (run_start >= 0 && changed >= 2 && row - run_start > best.bottom - best.top + 1) {
+      if (run_start >= 0 && changed_in_run >= 2 && row - run_start > best.bottom - best.top + 1) {
         best = {shift, run_start, row - 1};
       }
       run_start = -1;
@@ -248,16 +274,16 @@ void write_cursor(const TermScreen* shown, const TermScreen& next, bool wrote_ce
   }
 }
 
-// `shown`, when given, has the same layout as `next`.
+// `shown`, when given, has the same layout as `next`, and `changed` tells its rows from next's.
 void encode_body(const TermScreen* shown, const TermScreen& next, const EncoderOptions& options,
-                 Pen& pen, const Scroll* scroll, std::string& out) {
+                 Pen& pen, const Scroll* scroll, const ChangedRows& changed, std::string& out) {
   CellWriter writer(out, options, pen, next.columns);
   if (shown == nullptr) {
     // Reset bold, reverse and the like from whoever used the terminal before.
     out += "\x1b[0m";
     pen = Pen{};
     write_margins(next, writer);
-    write_changes(next, RowMask{}, next, options.erase_in_colour, writer);
+    write_changes(next, RowMask{}, RowMask{}, next, options.erase_in_colour, writer);
     return;
   }
   // The margins are sent again only when their colour changed.
@@ -265,8 +291,12 @@ void encode_body(const TermScreen* shown, const TermScreen& next, const EncoderO
   if (margins_changed) write_margins(next, writer);
   RowMask known;
   known.fill(true);
+  RowMask same{};
+  for (int row = 0; row < next.picture_rows; ++row) {
+    same[static_cast<std::size_t>(row)] = !changed.row[static_cast<std::size_t>(row)];
+  }
   if (scroll == nullptr) {
-    write_changes(*shown, known, next, options.erase_in_colour, writer);
+    write_changes(*shown, known, same, next, options.erase_in_colour, writer);
     return;
   }
   // Scroll the region holding the band's old and new places; the rows scrolled in are blank
@@ -279,10 +309,13 @@ void encode_body(const TermScreen* shown, const TermScreen& next, const EncoderO
   for (int row = scroll->top; row <= scroll->bottom; ++row) {
     std::copy_n(shown->cells.begin() + (row + scroll->shift) * shown->picture_columns,
                 shown->picture_columns, moved.cells.begin() + row * moved.picture_columns);
+    // The band was found as rows equal to next's.
+    same[static_cast<std::size_t>(row)] = true;
   }
   const int vacated_first = scroll->shift > 0 ? scroll->bottom + 1 : region_top;
   for (int row = vacated_first; row < vacated_first + amount; ++row) {
     known[static_cast<std::size_t>(row)] = false;
+    same[static_cast<std::size_t>(row)] = false;
   }
   out += "\x1b[";
   append_number(out, next.top + region_top + 1);
@@ -303,7 +336,7 @@ void encode_body(const TermScreen* shown, const TermScreen& next, const EncoderO
       write_margin_row(next, next.top + row, writer);
     }
   }
-  write_changes(moved, known, next, options.erase_in_colour, writer);
+  write_changes(moved, known, same, next, options.erase_in_colour, writer);
 }
 
 }  // namespace
@@ -379,16 +412,19 @@ void encode_frame(const TermScreen* shown, const TermScreen& next,
   // 16 indexed colours, they show whatever the palette holds.
   if (next.palette_mode) options.depth = ColourDepth::ansi_16;
   const Pen start = pen;
+  // Which rows changed, found once: the cell writes and the scroll search both pass over the
+  // others.
+  const ChangedRows changed = shown != nullptr ? changed_rows(*shown, next) : ChangedRows{};
   buffers.plain.clear();
-  encode_body(shown, next, options, pen, nullptr, buffers.plain);
+  encode_body(shown, next, options, pen, nullptr, changed, buffers.plain);
   const std::string* body = &buffers.plain;
   if (shown != nullptr) {
     // Both ways are cheap to build; the shorter one goes on the wire.
-    const Scroll scroll = find_scroll(*shown, next);
+    const Scroll scroll = find_scroll(*shown, next, changed);
     if (scroll.bottom >= scroll.top) {
       Pen scrolled_pen = start;
       buffers.scrolled.clear();
-      encode_body(shown, next, options, scrolled_pen, &scroll, buffers.scrolled);
+      encode_body(shown, next, options, scrolled_pen, &scroll, changed, buffers.scrolled);
       if (buffers.scrolled.size() < buffers.plain.size()) {
         body = &buffers.scrolled;
         pen = scrolled_pen;
