@@ -38,6 +38,11 @@ EM_ASYNC_JS(void, page_stop, (), {
 });
 // clang-format on
 
+// Module.velraBeep (index.html) plays the tone where the page may sound at all.
+EM_JS(void, page_beep, (double frequency_hz, double seconds, double volume), {
+  if (Module.velraBeep) Module.velraBeep(frequency_hz, seconds, volume);
+});
+
 EM_JS(void, page_wake, (), {
   if (Module.velraWake) Module.velraWake();
 });
@@ -141,7 +146,9 @@ void FrontEnd::discard_keys() {
 }
 
 void FrontEnd::beep() {
-  // The page has no sound of its own, as the window has none.
+  if (!impl_->beep_pacer.allow(impl_->now_us())) return;
+  page_beep(speaker::beep_frequency_hz, static_cast<double>(speaker::beep_length_us) / 1e6,
+            speaker::beep_volume);
 }
 
 TimeOfDay FrontEnd::time_of_day() {
