@@ -256,13 +256,17 @@ TEST(PackCheck, StaleTextIsFoundWhenScrollingAndAfterTab) {
   EXPECT_EQ(message.find("Tab"), std::string::npos) << message;
 }
 
-TEST(PackCheck, PlacesFollowEditorLinesPastLoneLineFeeds) {
+TEST(PackCheck, PlacesFollowEditorLinesPastLoneLineFeedsAndCarriageReturns) {
   // velra reads "one\ntwo" as one line; an editor shows two, so the next finding is on line 4.
   TempDir dir;
   dir.write("velra01.ndx", one_entry);
   dir.write("velra01.dat", block("a", {"one\ntwo", "|16"}));
   EXPECT_EQ(findings(check_pack(dir.path().string())),
             (std::vector<std::string>{"dat:2:4 lone-lf", "dat:4:1 swallowed-code"}));
+  // A lone CR ends velra's line but not the editor's: the code after it is on line 2.
+  dir.write("velra01.dat", block("a", {"one\r|16", "|16"}));
+  EXPECT_EQ(findings(check_pack(dir.path().string())),
+            (std::vector<std::string>{"dat:2:5 swallowed-code", "dat:3:1 swallowed-code"}));
   // Past the 255 characters velra reads, a lone LF still starts an editor line.
   dir.write("velra01.dat", block("a", {std::string(279, 'y') + "\ntail", "|16"}));
   EXPECT_EQ(findings(check_pack(dir.path().string())),
