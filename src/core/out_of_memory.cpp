@@ -24,11 +24,4 @@ void stop_on_out_of_memory(void (*give_back)() noexcept) {
   std::set_new_handler(&stop);
 }
 
-KeepAllocationFailuresSoft::KeepAllocationFailuresSoft()
-    : previous_(std::set_new_handler(nullptr)) {}
-
-KeepAllocationFailuresSoft::~KeepAllocationFailuresSoft() {
-  std::set_new_handler(previous_);
-}
-
 }  // namespace velra

@@ -16,8 +16,6 @@ namespace velra::pack {
 
 namespace {
 
-constexpr std::string_view marker_start = "--^^--";
-
 bool is_blank(char ch) {
   return ch == ' ' || ch == '\t';
 }
@@ -43,17 +41,28 @@ struct MarkerShape {
   std::string key;  // lower case, without the blanks around it
 };
 
-// The marker a line would be if case, blanks and the colon did not count.
+bool starts_with_folded(std::string_view text, std::string_view lower_prefix) {
+  if (text.size() < lower_prefix.size()) return false;
+  for (std::size_t i = 0; i < lower_prefix.size(); ++i) {
+    char ch = text[i];
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    if (ch != lower_prefix[i]) return false;
+  }
+  return true;
+}
+
+constexpr std::string_view begin_word = "--^^--begin";
+constexpr std::string_view end_word = "--^^--end";
+
+// The marker a line would be if case, blanks and the colon did not count. Only the key is
+// folded into a string of its own: every block's markers come here.
 std::optional<MarkerShape> marker_shape(std::string_view text) {
-  const std::string folded = lower(trim(text));
-  std::string_view rest = folded;
+  std::string_view rest = trim(text);
   MarkerKind kind;
-  const std::string begin_word = std::string(marker_start) + "begin";
-  const std::string end_word = std::string(marker_start) + "end";
-  if (rest.starts_with(begin_word)) {
+  if (starts_with_folded(rest, begin_word)) {
     kind = MarkerKind::begin;
     rest.remove_prefix(begin_word.size());
-  } else if (rest.starts_with(end_word)) {
+  } else if (starts_with_folded(rest, end_word)) {
     kind = MarkerKind::end;
     rest.remove_prefix(end_word.size());
   } else {
@@ -61,7 +70,7 @@ std::optional<MarkerShape> marker_shape(std::string_view text) {
   }
   rest = trim(rest);
   if (rest.starts_with(':')) rest.remove_prefix(1);
-  return MarkerShape{kind, std::string(trim(rest))};
+  return MarkerShape{kind, lower(trim(rest))};
 }
 
 // What keeps a look-alike from being the marker, in a writer's words.
@@ -113,18 +122,32 @@ class DataFilePass {
   }
 
   void take(const PackLine& line) {
+    // Most lines are no marker and lie in no listed block: nothing more to look at.
+    if (!may_be_marker(line.text) && active_.empty()) return;
+    take_in_block_or_marker(line);
+  }
+
+  static bool may_be_marker(std::string_view text) {
+    return !text.empty() && (text.front() == '-' || is_blank(text.front()));
+  }
+
+  void take_in_block_or_marker(const PackLine& line) {
     FileDiagnostics& out = check_.diagnostics;
     std::optional<std::size_t> began;
     std::optional<std::size_t> ended;
-    if (line.text.starts_with(marker_start)) {
+    if (line.text.starts_with(begin_marker_prefix)) {
       if (const auto found = begin_markers_.find(line.text); found != begin_markers_.end()) {
         began = take_begin(line, found->second);
-      } else if (const auto end = end_markers_.find(line.text); end != end_markers_.end()) {
-        ended = take_end(line, end->second);
       } else {
         check_lookalike(line);
       }
-    } else if (!line.text.empty() && (line.text.front() == '-' || is_blank(line.text.front()))) {
+    } else if (line.text.starts_with(end_marker_prefix)) {
+      if (const auto found = end_markers_.find(line.text); found != end_markers_.end()) {
+        ended = take_end(line, found->second);
+      } else {
+        check_lookalike(line);
+      }
+    } else if (may_be_marker(line.text)) {
       check_lookalike(line);
     }
 

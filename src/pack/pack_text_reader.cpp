@@ -87,25 +87,16 @@ int PackTextReader::measure_cut_line(std::uint64_t offset, std::size_t consumed,
   return 0;
 }
 
-int PackTextReader::next(PackLine& line, bool& ended) {
-  if (const int error = file_.at_end(ended); error != 0 || ended) return error;
-  const std::uint64_t offset = file_.offset();
-  std::string_view text;
-  if (const int error = file_.read_line(text); error != 0) return error;
-  const std::size_t consumed = static_cast<std::size_t>(file_.offset() - offset);
-
-  line.text = text;
-  line.number = ++number_;
-  line.offset = offset;
-  line.start = position_;
-
+int PackTextReader::place_line(PackLine& line, std::size_t consumed) {
+  const std::string_view text = line.text;
   std::size_t raw_length = text.size();
   LineFeeds feeds;
   if (text.size() < DosTextFile::line_capacity) {
     feeds = line_feeds_in(text);
   } else {
     // Cut by the reader: the line's own bytes say how long it was and where its LFs lie.
-    if (const int error = measure_cut_line(offset, consumed, raw_length, feeds.count, feeds.last);
+    if (const int error =
+            measure_cut_line(line.offset, consumed, raw_length, feeds.count, feeds.last);
         error != 0) {
       return error;
     }

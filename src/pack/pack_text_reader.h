@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -39,7 +40,27 @@ class PackTextReader {
   // 0 or the DOS error number velra would stop with.
   int open(const char* path);
   // The next line, or `ended` once velra's reader is at its end. 0 or the DOS error number.
-  int next(PackLine& line, bool& ended);
+  // Inline for the check's pass over a whole data file: a short line ended by CR LF with no LF
+  // in it, nearly every line of a pack, takes no more than velra's own read.
+  int next(PackLine& line, bool& ended) {
+    if (const int error = file_.at_end(ended); error != 0 || ended) return error;
+    const std::uint64_t offset = file_.offset();
+    if (const int error = file_.read_line(line.text); error != 0) return error;
+    const auto consumed = static_cast<std::size_t>(file_.offset() - offset);
+    line.number = ++number_;
+    line.offset = offset;
+    line.start = position_;
+    const std::size_t length = line.text.size();
+    if (length < DosTextFile::line_capacity && consumed == length + 2 &&
+        std::memchr(line.text.data(), '\n', length) == nullptr) {
+      line.raw_length = length;
+      saw_carriage_return_ = true;
+      ++position_.line;
+      position_.column = 1;
+      return 0;
+    }
+    return place_line(line, consumed);
+  }
 
   // Once ended: where the data ended (a byte 26 there when short of the file's size).
   std::uint64_t end_offset() const { return file_.offset(); }
@@ -49,6 +70,8 @@ class PackTextReader {
   bool saw_carriage_return() const { return saw_carriage_return_; }
 
  private:
+  // Sets the line's raw length and moves the position past it, for every other line.
+  int place_line(PackLine& line, std::size_t consumed);
   // A line the reader cut at 255: its length before the cut and its LFs, from its own bytes.
   int measure_cut_line(std::uint64_t offset, std::size_t consumed, std::size_t& raw_length,
                        std::size_t& feed_count, std::size_t& last_feed);

@@ -17,9 +17,36 @@ bool takes_a_column(char ch) {
   return ch != 7 && ch != 8 && ch != 10 && ch != 13;
 }
 
+// A line with no bar and no byte the console acts on shows one column a character: the test
+// vectorizes, where the code reader goes character by character.
+bool has_bar_or_low_control(std::string_view text) {
+  unsigned char found = 0;
+  for (const char ch : text) {
+    const auto byte = static_cast<unsigned char>(ch);
+    found |= static_cast<unsigned char>(byte == '|' || byte <= 13);
+  }
+  return found != 0;
+}
+
+// `at` is the character that lands past the right edge.
+void report_wide_line(const PackLine& line, std::size_t columns, std::size_t at,
+                      FileDiagnostics& out) {
+  out.add(line.position_of(at), Severity::error, "wide-line",
+          "line shows " + std::to_string(columns) +
+              " columns: velra continues it on the next "
+              "row, where the next line writes over it (on the last text row it stays on the "
+              "frame)");
+}
+
 }  // namespace
 
 void check_pipe_codes(const PackLine& line, std::string_view slot, FileDiagnostics& out) {
+  if (!has_bar_or_low_control(slot)) {
+    if (slot.size() > Console::window_columns) {
+      report_wide_line(line, slot.size(), Console::window_columns, out);
+    }
+    return;
+  }
   std::size_t code_end = std::string_view::npos;  // the character right after the last code
   std::string_view last_code;
   std::size_t columns = 0;
@@ -52,13 +79,7 @@ void check_pipe_codes(const PackLine& line, std::string_view slot, FileDiagnosti
         if (!takes_a_column(slot[at])) return;
         if (++columns == Console::window_columns + 1) first_past_edge = at;
       });
-  if (columns > Console::window_columns) {
-    out.add(line.position_of(first_past_edge), Severity::error, "wide-line",
-            "line shows " + std::to_string(columns) +
-                " columns: velra continues it on the next "
-                "row, where the next line writes over it (on the last text row it stays on the "
-                "frame)");
-  }
+  if (columns > Console::window_columns) report_wide_line(line, columns, first_past_edge, out);
 }
 
 }  // namespace velra::pack

@@ -32,6 +32,17 @@ std::string utf8_character_words(std::string_view sequence) {
   return words;
 }
 
+// Nearly every line is plain text: one test the compiler turns into vector compares finds the
+// few that need looking at byte by byte.
+bool has_control_or_utf8_lead(std::string_view text) {
+  unsigned char found = 0;
+  for (const char ch : text) {
+    const auto byte = static_cast<unsigned char>(ch);
+    found |= static_cast<unsigned char>(byte < 0x20 || byte >= 0xc2);
+  }
+  return found != 0;
+}
+
 }  // namespace
 
 std::size_t utf8_lookalike_length(std::string_view text, std::size_t at) {
@@ -48,6 +59,7 @@ std::size_t utf8_lookalike_length(std::string_view text, std::size_t at) {
 }
 
 void check_shown_bytes(const PackLine& line, std::string_view shown, FileDiagnostics& out) {
+  if (!has_control_or_utf8_lead(shown)) return;
   std::size_t utf8_first = std::string_view::npos;
   std::size_t utf8_length = 0;
   std::size_t utf8_count = 0;

@@ -1,18 +1,17 @@
 #include "viewer/line_store.h"
 
-#include <new>
-
-#include "core/out_of_memory.h"
+#include <cstdlib>
 
 namespace velra {
 
 bool LineStore::allocate_slots() {
   if (storage_ != nullptr) return true;
   static_assert(alignof(SlotLine) == 1 && sizeof(SlotLine) == 180, "slots are bytes");
-  // Raw bytes, not constructed slots: a large block comes from the system untouched. Their
-  // failure is reported with its own place, so the program-wide stop stays out of it.
-  const KeepAllocationFailuresSoft soft;
-  storage_.reset(new (std::nothrow) std::byte[sizeof(SlotLine) * slot_count]);
+  // Raw bytes, not constructed slots: a large block comes from the system untouched. From
+  // malloc, which never calls the new-handler: a failure comes back here to be reported with its
+  // own place, and the program-wide stop stays in force for the window's thread, which may be
+  // allocating at this moment.
+  storage_.reset(static_cast<std::byte*>(std::malloc(sizeof(SlotLine) * slot_count)));
   return storage_ != nullptr;
 }
 

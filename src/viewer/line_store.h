@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
 #include <new>
 
@@ -33,7 +34,10 @@ class LineStore {
  private:
   SlotLine* first() const { return std::launder(reinterpret_cast<SlotLine*>(storage_.get())); }
 
-  std::unique_ptr<std::byte[]> storage_;
+  struct FreeSlots {
+    void operator()(std::byte* block) const noexcept { std::free(block); }
+  };
+  std::unique_ptr<std::byte, FreeSlots> storage_;
   int reached_ = 0;  // slots 1 to reached_ exist
   static inline const SlotLine never_written_{};
 };

@@ -12,12 +12,23 @@ AllocationWatch& allocation_watch() {
 
 }  // namespace velra::testing
 
+// The C heap's own functions, which the linker's --wrap leaves reachable under these names;
+// every other call in the program comes to the __wrap_ forms below.
+extern "C" {
+void* __real_malloc(std::size_t size);
+void* __real_calloc(std::size_t count, std::size_t size);
+void* __real_realloc(void* block, std::size_t size);
+}
+
 namespace {
 
 using velra::testing::allocation_watch;
 
-bool refused(std::size_t size) {
-  const auto& watch = allocation_watch();
+// Counts the block and tells whether it is refused.
+bool count_and_refuse(std::size_t size) {
+  auto& watch = allocation_watch();
+  ++watch.allocations;
+  watch.handler_at_last = std::get_new_handler();
   return watch.refuse && size >= watch.refuse_from_size;
 }
 
@@ -25,16 +36,18 @@ bool refused(std::size_t size) {
 // a handler the nothrow form gives null and the other throws. The replacement forwards to
 // malloc, so the sanitizers still watch every block.
 void* allocate(std::size_t size, bool nothrow) {
-  ++allocation_watch().new_calls;
-  while (refused(size)) {
+  bool refused = count_and_refuse(size);
+  while (refused) {
     const std::new_handler handler = std::get_new_handler();
     if (handler == nullptr) {
       if (nothrow) return nullptr;
       throw std::bad_alloc();
     }
     handler();
+    const auto& watch = allocation_watch();
+    refused = watch.refuse && size >= watch.refuse_from_size;
   }
-  return std::malloc(size == 0 ? 1 : size);
+  return __real_malloc(size == 0 ? 1 : size);
 }
 
 void* allocate_nothrow(std::size_t size) noexcept {
@@ -46,6 +59,19 @@ void* allocate_nothrow(std::size_t size) noexcept {
 }
 
 }  // namespace
+
+// A refused C heap block is null at once: malloc never calls the new-handler.
+extern "C" {
+void* __wrap_malloc(std::size_t size) {
+  return count_and_refuse(size) ? nullptr : __real_malloc(size);
+}
+void* __wrap_calloc(std::size_t count, std::size_t size) {
+  return count_and_refuse(count * size) ? nullptr : __real_calloc(count, size);
+}
+void* __wrap_realloc(void* block, std::size_t size) {
+  return count_and_refuse(size) ? nullptr : __real_realloc(block, size);
+}
+}
 
 void* operator new(std::size_t size) {
   return allocate(size, false);

@@ -63,9 +63,9 @@ TEST_F(InPackFolder, AWholeSessionAllocatesOnlyTheLineSlots) {
   run.type_scan(scan_code::up);
   run.type(key_code::escape);  // the exit show
 
-  const long before = allocation_watch().new_calls;
+  const long before = allocation_watch().allocations;
   const ProgramEnded ended = run.run();
-  const long during = allocation_watch().new_calls - before;
+  const long during = allocation_watch().allocations - before;
   EXPECT_EQ(ended.exit_code, 0);
   EXPECT_TRUE(run.impl.script.empty()) << "every key was acted on";
   EXPECT_GT(run.impl.waits, 200u) << "the effects ran";

@@ -1,7 +1,9 @@
 // The viewer obtains its line slots once and allocates nothing while an article is viewed.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <new>
 
 #include "allocation/counting_allocator.h"
 #include "viewer/viewer_fixture.h"
@@ -31,12 +33,30 @@ TEST(LineStore, AllocateSlotsIsFalseWhenTheMemoryCannotBeHad) {
 
 TEST(LineStore, SlotsAreObtainedOnce) {
   LineStore store;
+  const long before_first = watch().allocations;
   ASSERT_TRUE(store.allocate_slots());
+  EXPECT_EQ(watch().allocations, before_first + 1) << "one block for all 1200";
   store.slot(1200).assign("kept");
-  const long before = watch().new_calls;
+  const long before = watch().allocations;
   EXPECT_TRUE(store.allocate_slots());
-  EXPECT_EQ(watch().new_calls, before);
+  EXPECT_EQ(watch().allocations, before);
   EXPECT_EQ(store.slot(1200), std::string_view("kept"));
+}
+
+void marker_handler() {
+  std::abort();  // never called: nothing here runs out
+}
+
+TEST(LineStore, SlotsLeaveTheProgramWideNewHandlerInPlace) {
+  // Another thread may allocate while the slots are obtained; it must meet the same handler.
+  const std::new_handler previous = std::set_new_handler(&marker_handler);
+  LineStore store;
+  const bool got = store.allocate_slots();
+  const std::new_handler seen = watch().handler_at_last;
+  const std::new_handler after = std::set_new_handler(previous);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(seen, &marker_handler);
+  EXPECT_EQ(after, &marker_handler);
 }
 
 TEST_F(ViewerTest, ViewingAnArticleAllocatesNothing) {
@@ -54,9 +74,9 @@ TEST_F(ViewerTest, ViewingAnArticleAllocatesNothing) {
   m.type(key_code::enter);
   // The headless front end's own frame record would allocate; the program must not.
   m.impl.record_frames = false;
-  const long before = watch().new_calls;
+  const long before = watch().allocations;
   view("k");
-  const long during = watch().new_calls - before;
+  const long during = watch().allocations - before;
   EXPECT_EQ(during, 0);
   // The view really ran through every key, after the fade-in's waits.
   EXPECT_TRUE(m.impl.script.empty());
@@ -65,10 +85,21 @@ TEST_F(ViewerTest, ViewingAnArticleAllocatesNothing) {
 }
 
 TEST_F(ViewerTest, AllocationCounterSeesAllocations) {
-  // The count above means something only if this replacement is the one in use.
-  const long before = watch().new_calls;
+  // The counts above mean something only if these replacements are the ones in use, for
+  // operator new and for the C heap alike.
+  const long before = watch().allocations;
   auto block = std::make_unique<int>(5);
-  EXPECT_EQ(watch().new_calls, before + 1);
+  EXPECT_EQ(watch().allocations, before + 1);
+  // Through a pointer the compiler cannot see through, so no call is folded away.
+  void* (*volatile obtain)(std::size_t) = &std::malloc;
+  void* (*volatile obtain_zeroed)(std::size_t, std::size_t) = &std::calloc;
+  void* (*volatile resize)(void*, std::size_t) = &std::realloc;
+  void* bytes = obtain(64);
+  void* zeroed = obtain_zeroed(4, 16);
+  bytes = resize(bytes, 128);
+  EXPECT_EQ(watch().allocations, before + 4);
+  std::free(bytes);
+  std::free(zeroed);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ void frames_program(FrontEnd& front_end) {
   decode_screen(display, art::main_screen(), 0);
   decode_screen(display, art::help_page(), 25);
   console.delay_ms(100);  // the first frame takes the terminal over
-  const long before = allocation_watch().new_calls;
+  const long before = allocation_watch().allocations;
   static Dac saved{};
   save_palette(display, saved);
   for (int round = 0; round < 2; ++round) {
@@ -45,7 +45,7 @@ void frames_program(FrontEnd& front_end) {
     for (int i = 0; i < 40; ++i) console.write_char(static_cast<std::uint8_t>('a' + i % 26));
     console.delay_ms(100);
   }
-  const long allocations = allocation_watch().new_calls - before;
+  const long allocations = allocation_watch().allocations - before;
   (void)::write(report_fd, &allocations, sizeof allocations);
   front_end.end_program(0, display, {});
 }

@@ -7,10 +7,14 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/speaker_tone.h"
 #include "platform/window/sdl_window.h"
 
 namespace velra::window {
@@ -196,6 +200,74 @@ TEST(WindowSession, ErrorBeforeAnythingIsDrawnOpensNoWindow) {
   EXPECT_EQ(run_window(run, error_at_once), 2);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Runtime error 2 at opening the index file.\n");
   EXPECT_EQ(run.presents, 0);
+}
+
+// Rings three bells at once, lets the tone play out, and ends as the exit show does.
+void three_bells(FrontEnd& front_end) {
+  auto display = std::make_unique<VgaDisplay>();
+  Console console(*display, front_end);
+  console.write_text("ring\a\a\a");
+  console.delay_ms(700);
+  current->program_done = true;
+  front_end.end_program(0, *display, {});
+}
+
+void end_after_the_program(WindowRun& r) {
+  if (r.program_done) push_key(SDL_SCANCODE_X);
+}
+
+// What SDL's disk audio driver wrote: the device's signed 16-bit mono samples at 48 kHz.
+std::vector<std::int16_t> read_samples(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<std::int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  return samples;
+}
+
+TEST(WindowSession, ABellSoundsTheSpeakersToneOnceForARunOfBells) {
+  const std::string path = testing::TempDir() + "velra_window_beep.raw";
+  std::remove(path.c_str());
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+  WindowRun run;
+  run.on_present = end_after_the_program;
+  EXPECT_EQ(run_window(run, three_bells), 0);
+  unsetenv("SDL_AUDIODRIVER");
+  unsetenv("SDL_DISKAUDIOFILE");
+
+  const auto samples = read_samples(path);
+  std::size_t first = samples.size(), last = 0;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    if (samples[i] == 0) continue;
+    first = std::min(first, i);
+    last = i;
+  }
+  ASSERT_LT(first, samples.size()) << "no sound in " << samples.size() << " samples";
+  // One quarter-second tone, not three back to back.
+  const double seconds = static_cast<double>(last + 1 - first) / 48'000;
+  EXPECT_NEAR(seconds, 0.25, 0.01);
+  int changes = 0;
+  for (std::size_t i = first + 1; i <= last; ++i) {
+    if ((samples[i] > 0) != (samples[i - 1] > 0)) ++changes;
+  }
+  EXPECT_NEAR(changes / 2.0 / seconds, speaker::beep_frequency_hz, 10.0);
+  std::remove(path.c_str());
+}
+
+TEST(WindowSession, WithoutSoundABellIsSilentAndSaysNothing) {
+  // A driver SDL does not have stands for a machine without any.
+  for (const char* driver : {"no-such-sound", "dummy"}) {
+    SCOPED_TRACE(driver);
+    setenv("SDL_AUDIODRIVER", driver, 1);
+    WindowRun run;
+    run.on_present = end_after_the_program;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run_window(run, three_bells), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(run.program_done);
+    unsetenv("SDL_AUDIODRIVER");
+  }
 }
 
 }  // namespace

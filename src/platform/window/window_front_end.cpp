@@ -74,7 +74,11 @@ void FrontEnd::discard_keys() {
 }
 
 void FrontEnd::beep() {
-  // The window has no sound of its own; the desktop's bell would ring for every beep of a run.
+  // Only a flag for the main thread, which owns SDL's audio: the program never waits on sound.
+  std::lock_guard lock(impl_->mutex);
+  if (!impl_->beep_pacer.allow(impl_->now_us())) return;
+  impl_->beep_due = true;
+  impl_->wake_main();
 }
 
 TimeOfDay FrontEnd::time_of_day() {

@@ -12,6 +12,7 @@
 #include "platform/front_end.h"
 #include "platform/key_buffer.h"
 #include "platform/pixel/shown_screen.h"
+#include "platform/speaker_tone.h"
 #include "platform/vga_display.h"
 
 namespace velra {
@@ -42,8 +43,10 @@ struct FrontEnd::Impl {
   bool wake_pending = false;
   bool ended = false;
   int exit_code = 0;
-  std::string message;  // a run-time error's, shown in the window and on stderr
-  std::string failure;  // an unexpected exception's, on stderr only
+  std::string message;    // a run-time error's, shown in the window and on stderr
+  std::string failure;    // an unexpected exception's, on stderr only
+  bool beep_due = false;  // the main thread sounds it
+  speaker::BeepPacer beep_pacer;
   // Main thread -> program thread.
   KeyBuffer keys;
   bool closing = false;

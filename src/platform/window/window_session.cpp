@@ -15,6 +15,7 @@
 #include "platform/window/system_allocations.h"
 #include "platform/window/window_front_end.h"
 #include "platform/window/window_keys.h"
+#include "platform/window/window_speaker.h"
 
 namespace velra::window {
 
@@ -57,6 +58,8 @@ class Session {
   FrontEnd::Impl& impl_;
   const SessionObserver* observer_;
   std::unique_ptr<SdlWindow> window_;
+  WindowSpeaker speaker_;
+  bool beep_due_ = false;
   pixel::PixelImage image_;
   ShownScreen shown_;
   bool have_screen_ = false;
@@ -124,6 +127,8 @@ void Session::handle(const SDL_Event& event) {
 bool Session::take_state() {
   std::lock_guard lock(impl_.mutex);
   impl_.wake_pending = false;
+  beep_due_ = impl_.beep_due;
+  impl_.beep_due = false;
   bool fresh = false;
   if (impl_.screen_new) {
     shown_ = impl_.screen;
@@ -183,6 +188,7 @@ int Session::run() {
     if (done_) break;
     const bool fresh = take_state();
     if (done_) break;
+    if (beep_due_) speaker_.beep();
     const bool blink_turned =
         blinking && pixel::blink_visible(retraces_at(impl_.now_us())) != shown_blink_on_;
     if (have_screen_ && (fresh || blink_turned || !window_)) {
