@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "art/pictures.h"
+#include "platform/adapter_timing.h"
 #include "platform/console.h"
 #include "platform/headless/headless_front_end.h"
 #include "platform/terminal/frame_encoder.h"
@@ -30,7 +31,7 @@ using velra::terminal::EncoderOptions;
 using velra::terminal::Pen;
 using velra::terminal::TermScreen;
 
-constexpr double retrace_us = 1e6 / velra::Console::retrace_rate_hz;
+constexpr double retrace_us = 1e6 / velra::retrace_rate_hz;
 // The terminal front end shows at most one frame per this many microseconds.
 constexpr std::uint64_t min_frame_interval_us = 14'000;
 
@@ -188,10 +189,7 @@ void BM_FadeWallTime(benchmark::State& state) {
 
     for (int pass = 0; pass < velra::fade_passes; ++pass) {
       const std::uint64_t asked = now_us(start);
-      const std::uint64_t next_retrace = asked * velra::Console::retrace_rate_hz / 1'000'000 + 1;
-      const std::uint64_t deadline_us =
-          (next_retrace * 1'000'000 + velra::Console::retrace_rate_hz - 1) /
-          velra::Console::retrace_rate_hz;
+      const std::uint64_t deadline_us = velra::retrace_start_us(velra::retraces_at(asked) + 1);
       for (;;) {
         const std::uint64_t now = now_us(start);
         if (!presented || now - last_present_us >= min_frame_interval_us) present(now);

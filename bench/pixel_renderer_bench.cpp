@@ -42,7 +42,7 @@ void BM_RenderTextFrame(benchmark::State& state) {
   velra::pixel::PixelImage image;
   std::uint64_t retrace = 0;
   for (auto _ : state) {
-    velra::pixel::render_display(*display, velra::pixel::blink_visible(retrace++), image);
+    velra::pixel::render_display(*display, velra::blink_visible(retrace++), image);
     benchmark::DoNotOptimize(image.rgba.data());
     benchmark::ClobberMemory();
   }

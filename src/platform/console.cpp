@@ -134,10 +134,8 @@ void Console::delay_ms(std::uint32_t ms) {
 }
 
 void Console::wait_retrace() {
-  // Retrace k starts at k / 70 s; wait for the first one strictly after now.
-  const std::uint64_t now = front_end_.now_us();
-  const std::uint64_t next = now * retrace_rate_hz / 1'000'000 + 1;
-  const std::uint64_t deadline = (next * 1'000'000 + retrace_rate_hz - 1) / retrace_rate_hz;
+  // The first retrace to begin strictly after now.
+  const std::uint64_t deadline = retrace_start_us(retraces_at(front_end_.now_us()) + 1);
   sync_cursor();
   front_end_.wait_until_us(deadline, display_);
 }

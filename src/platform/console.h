@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/adapter_timing.h"
 #include "platform/front_end.h"
 #include "platform/key_codes.h"
 #include "platform/vga_display.h"
@@ -16,7 +17,7 @@ class Console {
  public:
   static constexpr int window_columns = 80;
   static constexpr int window_rows = 25;
-  static constexpr std::uint64_t retrace_rate_hz = 70;
+  static constexpr std::uint64_t retrace_rate_hz = velra::retrace_rate_hz;
 
   Console(VgaDisplay& display, FrontEnd& front_end);
 

@@ -2,9 +2,10 @@
 // of `velra-pack web` served on 127.0.0.1, the menu's highlight in its exact VGA colour and
 // moving with Down, an article and the help page pixel for pixel as velra_snapshot draws
 // them, the exit show's credits kept with the page saying the program ended, a new run from
-// the button while offline, Ctrl-C ending with 255, a run-time error on the canvas, and no
-// request to any other host.
-//   node browser_test.mjs PAGE_DIR SNAPSHOT_PROGRAM PACK_DIR
+// the button while offline, Ctrl-C ending with 255, a run-time error on the canvas, a bell
+// sounding the speaker's tone through the page's own AudioContext once a key was pressed,
+// and no request to any other host.
+//   node browser_test.mjs PAGE_DIR SNAPSHOT_PROGRAM PACK_DIR BELL_PAGE_DIR
 import { execFileSync } from "node:child_process";
 import crypto from "node:crypto";
 import fs from "node:fs";
@@ -14,7 +15,7 @@ import path from "node:path";
 import zlib from "node:zlib";
 import puppeteer from "puppeteer-core";
 
-const [pageDir, snapshotProgram, packDir] = process.argv.slice(2);
+const [pageDir, snapshotProgram, packDir, bellDir] = process.argv.slice(2);
 const fail = message => { console.error("FAIL: " + message); process.exit(1); };
 const ok = message => console.log("ok   " + message);
 
@@ -75,6 +76,7 @@ const server = http.createServer((request, response) => {
   let name = decodeURIComponent(new URL(request.url, "http://x").pathname).replace(/^\/+/, "") || "index.html";
   let folder = pageDir;
   if (name.startsWith("broken/")) { folder = brokenDir; name = name.slice(7); }
+  if (name.startsWith("bell/")) { folder = bellDir; name = name.slice(5); }
   const file = path.join(folder, path.basename(name));
   if (name.includes("/") || !fs.existsSync(file)) { response.writeHead(404); response.end(); return; }
   const bytes = fs.readFileSync(file);
@@ -194,6 +196,70 @@ try {
   if ((await count([0xaa, 0xaa, 0xaa], 0, 16)) < 100) fail("the run-time error is not on the canvas");
   if ((await count([0, 0, 0], 16, 400)) !== 720 * 384) fail("more than the message's row is drawn");
   ok("a missing index: the run-time error on the canvas's first row and on the page, exit code 2");
+
+  // The bell page: the browser's own AudioContext, watched from before the page loads. What
+  // is recorded is what the page asked of it and what the real context then says.
+  const bellPage = await browser.newPage();
+  bellPage.on("request", request => requested.push(request.url()));
+  const bellErrors = [];
+  bellPage.on("pageerror", error => bellErrors.push(String(error)));
+  bellPage.on("console", entry => { if (entry.type() === "error") bellErrors.push(entry.text()); });
+  await bellPage.evaluateOnNewDocument(() => {
+    window.velraSound = { contexts: [], tones: [] };
+    const Real = window.AudioContext;
+    window.AudioContext = class extends Real {
+      constructor(...args) {
+        super(...args);
+        velraSound.contexts.push(this);
+        const context = this, createOscillator = this.createOscillator.bind(this);
+        this.createOscillator = () => {
+          const oscillator = createOscillator(), tone = {};
+          velraSound.tones.push(tone);
+          const start = oscillator.start.bind(oscillator), stop = oscillator.stop.bind(oscillator);
+          oscillator.start = when => {
+            Object.assign(tone, { type: oscillator.type, hz: oscillator.frequency.value, start: when,
+                                  at: context.currentTime });
+            start(when);
+          };
+          oscillator.stop = when => { tone.stop = when; stop(when); };
+          oscillator.addEventListener("ended", () => { tone.ended = context.currentTime; });
+          return oscillator;
+        };
+      }
+    };
+  });
+  await bellPage.goto(origin + "/bell/index.html");
+  const bellHighlight = () => bellPage.evaluate(() => {
+    const c = document.getElementById("screen");
+    const data = c.getContext("2d").getImageData(0, 8 * 16, c.width, 16).data;
+    let n = 0;
+    for (let i = 0; i < data.length; i += 4) {
+      if (data[i] === 0x55 && data[i + 1] === 0xff && data[i + 2] === 0x55) n++;
+    }
+    return n > 500;
+  });
+  await until("the bell page's menu did not show", bellHighlight, 40);
+  if (await bellPage.evaluate(() => velraSound.contexts.length)) {
+    fail("the page made an AudioContext before any key");
+  }
+  await bellPage.keyboard.press("Enter");
+  // The speaker's tone: 1193182 Hz over 1331, a quarter second, once for the three bells.
+  const tones = await until("the bell did not start a tone", () => bellPage.evaluate(() =>
+    velraSound.tones.length && velraSound.tones.every(t => t.ended !== undefined) ? velraSound.tones : null), 10);
+  if (tones.length !== 1) fail(`three bells at once started ${tones.length} tones, not 1`);
+  const [tone] = tones;
+  if (tone.type !== "square") fail("the tone is a " + tone.type + " wave, not square");
+  if (Math.abs(tone.hz - 1193182 / 1331) > 0.01) fail(`the tone is at ${tone.hz} Hz, not 896.4`);
+  if (Math.abs(tone.stop - tone.start - 0.25) > 0.001) fail(`the tone lasts ${tone.stop - tone.start} s`);
+  if (Math.abs(tone.start - tone.at) > 0.05) fail(`the tone starts at ${tone.start}, the context's time ${tone.at}`);
+  // The real context ran the oscillator through to its end on its own clock.
+  if (!(tone.ended >= tone.stop)) fail(`the oscillator ended at ${tone.ended}, before its stop ${tone.stop}`);
+  const state = await bellPage.evaluate(() => velraSound.contexts[0].state);
+  if (state !== "running") fail("the page's AudioContext is " + state);
+  if (bellErrors.length) fail("the bell page reported errors: " + bellErrors.join("; "));
+  ok(`after a key a bell plays one ${tone.type} tone at ${tone.hz.toFixed(2)} Hz for ` +
+     `${(tone.stop - tone.start).toFixed(3)} s on the page's running AudioContext; none before a key`);
+  await bellPage.close();
 
   const foreign = requested.filter(url => !url.startsWith(origin + "/"));
   if (foreign.length) fail("requests to other hosts: " + foreign.join(" "));

@@ -26,5 +26,12 @@ fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 "$velra_pack" web --web "$web" "$pack" "$scratch/page"
+# A second page whose first article rings three bells in its first line.
+fixtures="$here/../fixtures"
+cp -r "$fixtures/e2e" "$scratch/bell-pack"
+sed -i 's/^|08Line 1 of/|08Line 1\x07\x07\x07 of/' "$scratch/bell-pack/velra01.dat"
+grep -q $'\x07' "$scratch/bell-pack/velra01.dat" || { echo "FAIL: no bell went into the fixture"; exit 1; }
+"$velra_pack" web --web "$web" "$scratch/bell-pack" "$scratch/bell-page" >/dev/null
 cp "$here/browser_test.mjs" "$npm_folder/"
-VELRA_CHROMIUM=$chromium node "$npm_folder/browser_test.mjs" "$scratch/page" "$snapshot" "$pack"
+VELRA_CHROMIUM=$chromium node "$npm_folder/browser_test.mjs" "$scratch/page" "$snapshot" "$pack" \
+  "$scratch/bell-page"

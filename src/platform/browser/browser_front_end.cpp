@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/adapter_timing.h"
 #include "platform/browser/browser_keys.h"
 #include "platform/key_codes.h"
 #include "platform/local_clock.h"
@@ -37,13 +38,16 @@ EM_ASYNC_JS(void, page_stop, (), {
 });
 // clang-format on
 
+// Module.velraBeep (index.html) plays the tone where the page may sound at all.
+EM_JS(void, page_beep, (double frequency_hz, double seconds, double volume), {
+  if (Module.velraBeep) Module.velraBeep(frequency_hz, seconds, volume);
+});
+
 EM_JS(void, page_wake, (), {
   if (Module.velraWake) Module.velraWake();
 });
 
 velra::FrontEnd::Impl* running = nullptr;
-
-constexpr std::uint64_t retrace_rate_hz = 70;
 
 bool same_picture(const velra::pixel::ShownScreen& a, const velra::pixel::ShownScreen& b) {
   if (a.mode != b.mode || a.blink_enabled != b.blink_enabled || a.dac != b.dac) {
@@ -51,10 +55,6 @@ bool same_picture(const velra::pixel::ShownScreen& a, const velra::pixel::ShownS
   }
   return a.mode == velra::video_mode::graphics_320x200 ? a.frame_buffer == b.frame_buffer
                                                        : a.cells == b.cells;
-}
-
-std::uint64_t retrace_count(std::uint64_t now_us) {
-  return now_us * retrace_rate_hz / 1'000'000;
 }
 
 }  // namespace
@@ -84,7 +84,7 @@ void FrontEnd::Impl::draw(bool blink_on) {
 
 void FrontEnd::Impl::show(const VgaDisplay& display) {
   screen.take(display);
-  draw(pixel::blink_visible(retrace_count(now_us())));
+  draw(blink_visible(retraces_at(now_us())));
 }
 
 void FrontEnd::Impl::sleep(double ms) {
@@ -118,16 +118,14 @@ void FrontEnd::wait_until_us(std::uint64_t deadline_us, const VgaDisplay& displa
 KeyPress FrontEnd::read_key(const VgaDisplay& display) {
   impl_->screen.take(display);
   while (impl_->keys.empty() && !impl_->keys.break_pressed()) {
-    const std::uint64_t retrace = retrace_count(impl_->now_us());
-    impl_->draw(pixel::blink_visible(retrace));
+    const std::uint64_t now = impl_->now_us();
+    impl_->draw(blink_visible(retraces_at(now)));
     if (!impl_->screen.blinks()) {
       impl_->sleep(-1);
       continue;
     }
     // Wake for the blink's next turn.
-    const std::uint64_t turn =
-        (retrace / pixel::blink_half_period_retraces + 1) * pixel::blink_half_period_retraces;
-    const std::uint64_t turn_us = (turn * 1'000'000 + retrace_rate_hz - 1) / retrace_rate_hz;
+    const std::uint64_t turn_us = next_blink_change_us(now);
     impl_->sleep(static_cast<double>(turn_us - std::min(turn_us, impl_->now_us())) / 1000.0);
   }
   if (impl_->keys.empty()) return key_press::ctrl_break;
@@ -148,7 +146,9 @@ void FrontEnd::discard_keys() {
 }
 
 void FrontEnd::beep() {
-  // The page has no sound of its own, as the window has none.
+  if (!impl_->beep_pacer.allow(impl_->now_us())) return;
+  page_beep(speaker::beep_frequency_hz, static_cast<double>(speaker::beep_length_us) / 1e6,
+            speaker::beep_volume);
 }
 
 TimeOfDay FrontEnd::time_of_day() {

@@ -9,6 +9,7 @@
 #include "platform/key_buffer.h"
 #include "platform/pixel/pixel_renderer.h"
 #include "platform/pixel/shown_screen.h"
+#include "platform/speaker_tone.h"
 #include "platform/vga_display.h"
 
 namespace velra {
@@ -16,6 +17,7 @@ namespace velra {
 struct FrontEnd::Impl {
   double start_ms = 0;  // the page's clock when the program started
   KeyBuffer keys;
+  speaker::BeepPacer beep_pacer;
 
   // The picture last put on the canvas, so an unchanged screen is not drawn again.
   pixel::ShownScreen screen;

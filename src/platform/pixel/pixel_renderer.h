@@ -17,6 +17,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/adapter_timing.h"
 #include "platform/vga_display.h"
 
 namespace velra::pixel {
@@ -41,12 +42,6 @@ struct PixelImage {
     return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
   }
 };
-
-// The blink counter counts retraces: 16 on, then 16 off.
-inline constexpr std::uint64_t blink_half_period_retraces = 16;
-constexpr bool blink_visible(std::uint64_t retrace_count) {
-  return (retrace_count / blink_half_period_retraces) % 2 == 0;
-}
 
 // The glyph rows of one code: bit 7 of each row leftmost.
 using GlyphRows = std::array<std::uint8_t, cell_height_px>;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/adapter_timing.h"
 #include "platform/terminal/terminal_colour.h"
 #include "platform/vga_display.h"
 
@@ -97,9 +98,10 @@ constexpr bool screen_fits(int columns, int rows) {
   return columns >= VgaDisplay::columns && rows >= min_rows_shown;
 }
 
-// Blinking characters show for 16 retraces, then hide for 16, as the adapter's counter does.
+// Blinking characters show in this retrace: the adapter's blink counter, under the name the
+// terminal's screen composer has always used.
 constexpr bool blink_phase_shown(std::uint64_t retrace_count) {
-  return (retrace_count / 16) % 2 == 0;
+  return blink_visible(retrace_count);
 }
 
 // Fills `screen` in place: a frame needs no memory of its own.

@@ -6,8 +6,6 @@
 namespace velra::terminal {
 namespace {
 
-constexpr std::uint64_t retrace_hz = 70;
-constexpr std::uint64_t retraces_per_blink_phase = 16;
 // Once an overdue answer is given up on, the kernel's queue has no event to wait for: look
 // again this often until it has drained.
 constexpr std::uint64_t kernel_queue_recheck_us = 10'000;
@@ -18,12 +16,6 @@ void earliest(std::optional<std::uint64_t>& wake, std::optional<std::uint64_t> t
 }
 
 }  // namespace
-
-std::uint64_t next_blink_change_us(std::uint64_t now_us) {
-  const std::uint64_t phase = now_us * retrace_hz / (1'000'000 * retraces_per_blink_phase);
-  // The first microsecond of the next phase, rounded up so the phase has changed by then.
-  return ((phase + 1) * retraces_per_blink_phase * 1'000'000 + retrace_hz - 1) / retrace_hz;
-}
 
 std::optional<std::uint64_t> wake_time_us(const WaitFacts& facts) {
   std::optional<std::uint64_t> wake;

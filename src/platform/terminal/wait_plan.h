@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/adapter_timing.h"
+
 namespace velra::terminal {
 
 struct WaitFacts {
@@ -18,7 +20,7 @@ struct WaitFacts {
   std::uint64_t frame_allowed_us = 0;
   bool frame_in_flight = false;
   std::optional<std::uint64_t> answer_deadline_us;
-  // Blinking characters are on the screen: the phase changes every 16 retraces.
+  // Blinking characters are on the screen: wake when their phase changes.
   bool blinking = false;
   // Bytes are held that may start a sequence; they settle at this time.
   std::optional<std::uint64_t> escape_deadline_us;
@@ -29,9 +31,6 @@ struct WaitFacts {
 
 // The time the loop must wake at, or none: wait for input, a signal or a resize only.
 std::optional<std::uint64_t> wake_time_us(const WaitFacts& facts);
-
-// The first time after now_us at which the blink phase changes (16 retraces of 70 Hz).
-std::uint64_t next_blink_change_us(std::uint64_t now_us);
 
 // poll()'s timeout in whole milliseconds, rounded up so that the wake is never early; -1: none.
 int poll_timeout_ms(std::optional<std::uint64_t> wake_us, std::uint64_t now_us);

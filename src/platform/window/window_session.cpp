@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "core/out_of_memory.h"
+#include "platform/adapter_timing.h"
 #include "platform/console.h"
 #include "platform/window/sdl_window.h"
 #include "platform/window/system_allocations.h"
@@ -21,17 +22,9 @@ namespace velra::window {
 
 namespace {
 
-std::uint64_t retraces_at(std::uint64_t now_us) {
-  return now_us * Console::retrace_rate_hz / 1'000'000;
-}
-
-// Milliseconds until the blink phase turns.
+// Milliseconds until the blink phase turns, rounded up so the wake is never early.
 int ms_to_next_blink(std::uint64_t now_us) {
-  const std::uint64_t next = (retraces_at(now_us) / pixel::blink_half_period_retraces + 1) *
-                             pixel::blink_half_period_retraces;
-  const std::uint64_t at_us =
-      (next * 1'000'000 + Console::retrace_rate_hz - 1) / Console::retrace_rate_hz;
-  return static_cast<int>((at_us - now_us + 999) / 1000);
+  return static_cast<int>((next_blink_change_us(now_us) - now_us + 999) / 1000);
 }
 
 bool is_modifier_only(SDL_Scancode scancode) {
@@ -165,7 +158,7 @@ bool Session::present() {
     }
     SDL_StartTextInput();
   }
-  shown_blink_on_ = pixel::blink_visible(retraces_at(impl_.now_us()));
+  shown_blink_on_ = blink_visible(retraces_at(impl_.now_us()));
   shown_.render(shown_blink_on_, image_);
   window_->show(image_);
   if (observer_ && observer_->after_present) {
@@ -190,7 +183,7 @@ int Session::run() {
     if (done_) break;
     if (beep_due_) speaker_.beep();
     const bool blink_turned =
-        blinking && pixel::blink_visible(retraces_at(impl_.now_us())) != shown_blink_on_;
+        blinking && blink_visible(retraces_at(impl_.now_us())) != shown_blink_on_;
     if (have_screen_ && (fresh || blink_turned || !window_)) {
       present();
     } else if (redraw_ && window_) {

@@ -1,0 +1,34 @@
+// The adapter's clock as the program sees it: a vertical retrace 70 times a second, retrace 0 at
+// the program's start, and the blink counter that shows blinking characters for 16 retraces and
+// hides them for the next 16. The console and every front end take their timing from here.
+#pragma once
+
+#include <cstdint>
+
+namespace velra {
+
+inline constexpr std::uint64_t retrace_rate_hz = 70;
+inline constexpr std::uint64_t blink_half_period_retraces = 16;
+
+// The retraces begun by now_us: retrace k begins at k / 70 s.
+constexpr std::uint64_t retraces_at(std::uint64_t now_us) {
+  return now_us * retrace_rate_hz / 1'000'000;
+}
+
+// The first whole microsecond by which `retrace` has begun (rounded up, so never early).
+constexpr std::uint64_t retrace_start_us(std::uint64_t retrace) {
+  return (retrace * 1'000'000 + retrace_rate_hz - 1) / retrace_rate_hz;
+}
+
+// Whether blinking characters show during this retrace.
+constexpr bool blink_visible(std::uint64_t retrace_count) {
+  return (retrace_count / blink_half_period_retraces) % 2 == 0;
+}
+
+// The first microsecond after now_us at which the blink phase has changed.
+constexpr std::uint64_t next_blink_change_us(std::uint64_t now_us) {
+  const std::uint64_t phases = retraces_at(now_us) / blink_half_period_retraces;
+  return retrace_start_us((phases + 1) * blink_half_period_retraces);
+}
+
+}  // namespace velra
