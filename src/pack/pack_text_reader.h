@@ -41,7 +41,7 @@ class PackTextReader {
   int open(const char* path);
   // The next line, or `ended` once velra's reader is at its end. 0 or the DOS error number.
   // Inline for the check's pass over a whole data file: a short line ended by CR LF with no LF
-  // in it, nearly every line of a pack, takes no more than velra's own read.
+  // in it, nearly every line of a pack, costs velra's own read and one search for LF.
   int next(PackLine& line, bool& ended) {
     if (const int error = file_.at_end(ended); error != 0 || ended) return error;
     const std::uint64_t offset = file_.offset();
