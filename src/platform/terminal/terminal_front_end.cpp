@@ -180,6 +180,17 @@ void FrontEnd::Impl::handle_wakes(const VgaDisplay& display) {
   if (!shown_valid && presented) present(display);
 }
 
+FrontEnd::Impl::InputRead FrontEnd::Impl::read_input() {
+  std::array<char, 4096> bytes{};
+  const ssize_t n = ::read(input_fd, bytes.data(), bytes.size());
+  if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) return InputRead::gone;
+  if (n < 0) return InputRead::nothing;
+  decoder.feed(std::string_view(bytes.data(), static_cast<std::size_t>(n)));
+  // The rest of a sequence cut by the read may follow: an ESC waits from the last bytes on.
+  escape_deadline_us = now_us() + escape_wait_us;
+  return InputRead::fed;
+}
+
 void FrontEnd::Impl::take_answers() {
   while (const auto answer = decoder.next_answer()) {
     switch (*answer) {
@@ -271,13 +282,8 @@ void FrontEnd::Impl::pump(const VgaDisplay& display, std::uint64_t deadline_us, 
     if (in_background) continue;
     if (fds[2].revents & (POLLOUT | POLLERR | POLLHUP)) flush_output();
     if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
-      std::array<char, 4096> bytes{};
-      const ssize_t n = ::read(input_fd, bytes.data(), bytes.size());
-      if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) std::_Exit(129);
-      if (n > 0) {
-        decoder.feed(std::string_view(bytes.data(), static_cast<std::size_t>(n)));
-        escape_deadline_us = now_us() + escape_wait_us;
-      }
+      // The tty has gone (hangup): there is nobody to restore it for.
+      if (read_input() == InputRead::gone) std::_Exit(129);
     } else if (decoder.waiting() && now_us() >= escape_deadline_us) {
       decoder.timeout();
     }
@@ -294,10 +300,7 @@ void FrontEnd::Impl::settle_answers() {
     if (now >= deadline) return;
     pollfd in{input_fd, POLLIN, 0};
     if (::poll(&in, 1, terminal::poll_timeout_ms(deadline, now)) <= 0) continue;
-    std::array<char, 4096> bytes{};
-    const ssize_t n = ::read(input_fd, bytes.data(), bytes.size());
-    if (n <= 0) return;
-    decoder.feed(std::string_view(bytes.data(), static_cast<std::size_t>(n)));
+    if (read_input() != InputRead::fed) return;
     take_answers();
     while (decoder.next()) {
     }
@@ -324,13 +327,10 @@ bool FrontEnd::Impl::await_palette_answer(std::uint64_t deadline) {
     if (now >= deadline) return colour_answered;
     pollfd in{input_fd, POLLIN, 0};
     if (::poll(&in, 1, terminal::poll_timeout_ms(deadline, now)) <= 0) continue;
-    std::array<char, 4096> bytes{};
-    const ssize_t n = ::read(input_fd, bytes.data(), bytes.size());
-    if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) return colour_answered;
-    if (n < 0) continue;
     // Keys typed meanwhile stay in the decoder for the program.
-    decoder.feed(std::string_view(bytes.data(), static_cast<std::size_t>(n)));
-    escape_deadline_us = now_us() + escape_wait_us;
+    const InputRead read = read_input();
+    if (read == InputRead::gone) return colour_answered;
+    if (read == InputRead::nothing) continue;
     while (const auto answer = decoder.next_answer()) {
       if (*answer == terminal::TerminalAnswer::palette_colour) colour_answered = true;
       // Answers come in order: once the status report is here, the colour's would have been.
@@ -343,13 +343,8 @@ void FrontEnd::Impl::take_input_now(const VgaDisplay& display) {
   if (in_background) return;
   pollfd in{input_fd, POLLIN, 0};
   if (::poll(&in, 1, 0) <= 0 || (in.revents & (POLLIN | POLLHUP | POLLERR)) == 0) return;
-  std::array<char, 4096> bytes{};
-  const ssize_t n = ::read(input_fd, bytes.data(), bytes.size());
-  if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) std::_Exit(129);
-  if (n > 0) {
-    decoder.feed(std::string_view(bytes.data(), static_cast<std::size_t>(n)));
-    escape_deadline_us = now_us() + escape_wait_us;
-  }
+  // The tty has gone (hangup): there is nobody to restore it for.
+  if (read_input() == InputRead::gone) std::_Exit(129);
   // An ESC still waiting for the rest of its sequence is settled at the next wait.
   take_answers();
   take_events(display);

@@ -85,6 +85,13 @@ struct FrontEnd::Impl {
   // Waits for input, signals and frame times until the deadline (or a key when for_key).
   void pump(const VgaDisplay& display, std::uint64_t deadline_us, bool for_key);
   void handle_wakes(const VgaDisplay& display);
+  // What one read of the tty gave: bytes, now in the decoder; nothing (interrupted, or taken
+  // already); or the end of input, an error: the tty has gone. Each caller decides what that
+  // means for it.
+  enum class InputRead { fed, nothing, gone };
+  // The one reader of the tty's input: reads what it holds into the decoder, once, without
+  // acting on it.
+  InputRead read_input();
   void take_events(const VgaDisplay& display);
   // The terminal's answers to our queries: the status report lets the next frame go.
   void take_answers();
