@@ -14,7 +14,7 @@ kitty_pid=
 
 cleanup() {
   if [ -n "$kitty_pid" ]; then kill "$kitty_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  stop_xvfb 2>/dev/null || true  # defined once the display helper is read
   rm -rf "$scratch"
 }
 trap cleanup EXIT

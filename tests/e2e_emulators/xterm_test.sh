@@ -13,13 +13,15 @@ xterm_pid=
 
 cleanup() {
   if [ -n "$xterm_pid" ]; then kill "$xterm_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  stop_xvfb 2>/dev/null || true  # defined once the display helper is read
   rm -rf "$scratch"
 }
 trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*" >&2
+  [ -s "$scratch/xterm.log" ] && sed 's/^/  xterm: /' "$scratch/xterm.log" >&2
+  echo "  windows: $(xdotool search --name . getwindowname %@ 2>&1 | tr '\n' '|')" >&2
   exit 1
 }
 ok() { echo "ok   $*"; }
@@ -48,7 +50,7 @@ run_in_xterm() {
     xterm -hold -xrm "XTerm*allowColorOps: $colour_ops" -xrm 'XTerm*cursorBlink: false' -u8 \
     -fn "$font" -geometry 80x25 -T "velra-xterm-$mode" \
     -e env TERM=xterm-256color COLORTERM=truecolor \
-    script -q -f -e -c "$program" "$scratch/typescript") >/dev/null 2>&1 &
+    script -q -f -e -c "$program" "$scratch/typescript") >"$scratch/xterm.log" 2>&1 &
   xterm_pid=$!
   find_window "velra-xterm-$mode"
   check_session "xterm $mode" "$mode"

@@ -13,7 +13,7 @@ app_pid=
 
 cleanup() {
   if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  stop_xvfb 2>/dev/null || true  # defined once the display helper is read
   [ -n "${KEEP_SCRATCH:-}" ] || rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -69,7 +69,10 @@ open_article() {
 }
 
 end_run() {
-  xdotool key --window "$window" ctrl+c 2>/dev/null || true
+  # Through XTEST, not sent to the window: SDL reads Ctrl from the server's own key state
+  # whenever the window gains focus, and a sent Ctrl is not in it, so "c" would come alone.
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool key ctrl+c 2>/dev/null || true
   local deadline=$((SECONDS + 10))
   while kill -0 "$app_pid" 2>/dev/null; do
     [ "$SECONDS" -lt "$deadline" ] || fail "velra-window did not end"

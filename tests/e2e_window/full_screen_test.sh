@@ -16,7 +16,7 @@ app_pid=
 cleanup() {
   if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
   if [ -n "$wm_pid" ]; then kill "$wm_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  stop_xvfb 2>/dev/null || true  # defined once the display helper is read
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -52,7 +52,10 @@ highlight_top() {
   shot
   python3 "$here/../e2e_emulators/xwd_colours.py" peak "$scratch/now.xwd" 85 255 85
 }
-key() { xdotool key --window "$window" "$@" 2>/dev/null; }
+# Through XTEST to the focused window, as a keyboard types: SDL reads modifiers from the
+# server's key state when focus changes (as full screen does), and a key sent to the window
+# leaves Alt out of it.
+key() { xdotool key "$@" 2>/dev/null; }
 
 (cd "$pack" && exec "$program") >"$scratch/app.log" 2>&1 &
 app_pid=$!

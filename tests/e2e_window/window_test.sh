@@ -13,7 +13,7 @@ app_pid=
 
 cleanup() {
   if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  stop_xvfb 2>/dev/null || true  # defined once the display helper is read
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -173,7 +173,10 @@ bars_shown() {
 wait_until 10 bars_shown || fail "a 1440x540 window does not show black bars beside the picture"
 wait_until 10 on_row 8 || fail "the picture is not drawn at 720x540 between the bars"
 ok "a 1440x540 window shows the picture at 720x540, centred between black bars"
-xdotool key --window "$window" ctrl+c 2>/dev/null || true
+# Through XTEST, not sent to the window: SDL reads Ctrl from the server's own key state
+# whenever the window gains focus, and a sent Ctrl is not in it, so "c" would come alone.
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key ctrl+c 2>/dev/null || true
 wait_for_exit 10
 [ "$code" = 255 ] || fail "Ctrl-C ended with $code, not 255"
 ok "Ctrl-C ends velra-window at once with 255"
