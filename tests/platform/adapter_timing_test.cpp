@@ -17,5 +17,13 @@ TEST(AdapterTiming, ARetraceBeginsAtItsStartTimeAndNotAMicrosecondBefore) {
   EXPECT_EQ(retraces_at(0), 0u);
 }
 
+TEST(AdapterTiming, BlinkingTextShowsFor16RetracesThenHidesFor16) {
+  EXPECT_TRUE(blink_visible(0));
+  EXPECT_TRUE(blink_visible(15));
+  EXPECT_FALSE(blink_visible(16));
+  EXPECT_FALSE(blink_visible(31));
+  EXPECT_TRUE(blink_visible(32));
+}
+
 }  // namespace
 }  // namespace velra

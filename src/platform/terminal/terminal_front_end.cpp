@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/console.h"
+#include "platform/adapter_timing.h"
 #include "platform/key_codes.h"
 #include "platform/local_clock.h"
 #include "platform/terminal/terminal_signals.h"
@@ -104,8 +104,7 @@ void FrontEnd::Impl::present(const VgaDisplay& display) {
   // Until the terminal has taken in the last frame, newer screens only replace each other
   // here: the one that goes is composed when it can go, so it is always the newest.
   if (!pacer.ready(now, kernel_queue_empty())) return;
-  const std::uint64_t retraces = now * Console::retrace_rate_hz / 1'000'000;
-  shown_blink_phase = terminal::blink_phase_shown(retraces);
+  shown_blink_phase = blink_visible(retraces_at(now));
   shown_blinks = terminal::shows_blinking(display);
   terminal::compose_screen(display, {columns, rows, encoder.depth, shown_blink_phase, palette_mode},
                            next);
@@ -239,8 +238,7 @@ void FrontEnd::Impl::pump(const VgaDisplay& display, std::uint64_t deadline_us, 
   screen_stale = true;
   for (;;) {
     std::uint64_t now = now_us();
-    if (shown_blinks && terminal::blink_phase_shown(now * Console::retrace_rate_hz / 1'000'000) !=
-                            shown_blink_phase) {
+    if (shown_blinks && blink_visible(retraces_at(now)) != shown_blink_phase) {
       screen_stale = true;
     }
     if (screen_stale && (!presented || now - last_present_us >= min_frame_interval_us)) {

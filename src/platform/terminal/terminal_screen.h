@@ -98,12 +98,6 @@ constexpr bool screen_fits(int columns, int rows) {
   return columns >= VgaDisplay::columns && rows >= min_rows_shown;
 }
 
-// Blinking characters show in this retrace: the adapter's blink counter, under the name the
-// terminal's screen composer has always used.
-constexpr bool blink_phase_shown(std::uint64_t retrace_count) {
-  return blink_visible(retrace_count);
-}
-
 // Fills `screen` in place: a frame needs no memory of its own.
 void compose_screen(const VgaDisplay& display, const ComposeOptions& options, TermScreen& screen);
 TermScreen compose_screen(const VgaDisplay& display, const ComposeOptions& options);

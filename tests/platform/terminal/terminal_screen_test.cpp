@@ -32,14 +32,6 @@ TEST(TerminalScreen, AttributeBit7BlinksWhileBlinkingIsOnElseBrightensTheBackgro
   }
 }
 
-TEST(TerminalScreen, BlinkPhaseTogglesEvery16Retraces) {
-  EXPECT_TRUE(blink_phase_shown(0));
-  EXPECT_TRUE(blink_phase_shown(15));
-  EXPECT_FALSE(blink_phase_shown(16));
-  EXPECT_FALSE(blink_phase_shown(31));
-  EXPECT_TRUE(blink_phase_shown(32));
-}
-
 TEST(TerminalScreen, ColoursComeFromTheDacThroughTheAttributePalette) {
   VgaDisplay display;
   display.cell(0, 0) = Cell{'x', 0x06};  // brown: DAC entry 20

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/adapter_timing.h"
 #include "platform/terminal/terminal_screen.h"
 
 namespace velra::terminal {
@@ -72,7 +73,7 @@ TEST(WaitPlan, WakesForWhatIsDue) {
 }
 
 TEST(WaitPlan, BlinkWakeLandsOnThePhaseChange) {
-  const auto phase = [](std::uint64_t us) { return blink_phase_shown(us * 70 / 1'000'000); };
+  const auto phase = [](std::uint64_t us) { return blink_visible(retraces_at(us)); };
   for (const std::uint64_t at : {0ull, 228'571ull, 228'572ull, 1'000'000ull, 123'456'789ull}) {
     SCOPED_TRACE(at);
     const std::uint64_t change = next_blink_change_us(at);
