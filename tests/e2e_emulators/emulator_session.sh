@@ -3,7 +3,7 @@
 # through darker colours and coming back, the viewer's status line, and the exit show's credits
 # left above the prompt, at the exact VGA colours. Each emulator's script starts its window and
 # calls check_session; velra runs inside script(1), so what it wrote and its exit code are kept.
-# Source after defining fail, ok and $scratch, with $here the emulator scripts' folder.
+# Source after the display helper's x_test_begin, with $here the emulator scripts' folder.
 
 colours() { python3 "$here/xwd_colours.py" "$@"; }
 window=

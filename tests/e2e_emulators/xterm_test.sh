@@ -7,31 +7,10 @@ set -euo pipefail
 program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 pack="${VELRA_PACK:?}"
-scratch=$(mktemp -d)
-xvfb_pid=
-xterm_pid=
-
-cleanup() {
-  if [ -n "$xterm_pid" ]; then kill "$xterm_pid" 2>/dev/null || true; fi
-  stop_xvfb 2>/dev/null || true  # defined once the display helper is read
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  [ -s "$scratch/xterm.log" ] && sed 's/^/  xterm: /' "$scratch/xterm.log" >&2
-  echo "  windows: $(xdotool search --name . getwindowname %@ 2>&1 | tr '\n' '|')" >&2
-  exit 1
-}
-ok() { echo "ok   $*"; }
-
-for tool in Xvfb xterm xdotool xwd script python3; do
-  command -v "$tool" >/dev/null || fail "$tool is missing: run scripts/install-deps --tests"
-done
-
 # shellcheck source=../e2e/lib/e2e_xvfb.sh
 source "$here/../e2e/lib/e2e_xvfb.sh"
+x_test_begin Xvfb xterm xdotool xwd script python3
+xterm_pid=
 # shellcheck source=emulator_session.sh
 source "$here/emulator_session.sh"
 start_xvfb 1280x1024

@@ -8,36 +8,13 @@ set -euo pipefail
 program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 pack="${VELRA_FIXTURES:?}/e2e"
-scratch=$(mktemp -d)
-xvfb_pid=
-wm_pid=
-app_pid=
-
-cleanup() {
-  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
-  if [ -n "$wm_pid" ]; then kill "$wm_pid" 2>/dev/null || true; fi
-  stop_xvfb 2>/dev/null || true  # defined once the display helper is read
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$scratch/app.log" ] && sed 's/^/  velra-window: /' "$scratch/app.log" >&2
-  exit 1
-}
-ok() { echo "ok   $*"; }
-
-for tool in Xvfb openbox xdotool xwd python3; do
-  command -v "$tool" >/dev/null || fail "$tool is missing: run scripts/install-deps --tests"
-done
-
 # shellcheck source=../e2e/lib/e2e_xvfb.sh
 source "$here/../e2e/lib/e2e_xvfb.sh"
+x_test_begin Xvfb openbox xdotool xwd python3
+app_pid=
 start_xvfb 1920x1080
 # Openbox with no session manager and its own empty configuration folder.
 XDG_CONFIG_HOME="$scratch" openbox --sm-disable >"$scratch/wm.log" 2>&1 &
-wm_pid=$!
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
 wait_until 20 wm_running || fail "openbox did not start"
 

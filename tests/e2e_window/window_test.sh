@@ -7,30 +7,10 @@ set -euo pipefail
 program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 pack="${VELRA_FIXTURES:?}/e2e"
-scratch=$(mktemp -d)
-xvfb_pid=
-app_pid=
-
-cleanup() {
-  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
-  stop_xvfb 2>/dev/null || true  # defined once the display helper is read
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$scratch/app.log" ] && sed 's/^/  velra-window: /' "$scratch/app.log" >&2
-  exit 1
-}
-ok() { echo "ok   $*"; }
-
-for tool in Xvfb xdotool xwd python3; do
-  command -v "$tool" >/dev/null || fail "$tool is missing: run scripts/install-deps --tests"
-done
-
 # shellcheck source=../e2e/lib/e2e_xvfb.sh
 source "$here/../e2e/lib/e2e_xvfb.sh"
+x_test_begin Xvfb xdotool xwd python3
+app_pid=
 start_xvfb 1600x1200
 
 window=

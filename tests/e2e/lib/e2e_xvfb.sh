@@ -1,6 +1,40 @@
-# A display of the test's own for the end-to-end scripts that photograph X windows.
-# Source it after defining fail and a $scratch folder; it sets xvfb_pid, and the caller's
-# cleanup calls stop_xvfb.
+# A display of the test's own for the end-to-end scripts that photograph X windows, and what
+# every such script starts with. Source it, then call x_test_begin with the tools it needs.
+
+# x_test_begin TOOL...: a scratch folder, the tools checked, and on exit the script's programs
+# ended, the display stopped and waited for, the scratch folder removed (kept with
+# KEEP_SCRATCH set).
+x_test_begin() {
+  scratch=$(mktemp -d)
+  trap x_test_end EXIT
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || fail "$tool is missing: run scripts/install-deps --tests"
+  done
+}
+
+x_test_end() {
+  local pid
+  for pid in $(jobs -p); do
+    [ "$pid" = "${xvfb_pid:-}" ] || kill "$pid" 2>/dev/null || true
+  done
+  stop_xvfb
+  [ -n "${KEEP_SCRATCH:-}" ] || rm -rf "$scratch"
+}
+
+# fail MESSAGE: says why, then what the programs said: each $scratch/NAME.log, each line after
+# its NAME.
+fail() {
+  echo "FAIL: $*" >&2
+  local log
+  for log in "${scratch:?}"/*.log; do
+    if [ -s "$log" ]; then sed "s/^/  $(basename "$log" .log): /" "$log" >&2; fi
+  done
+  exit 1
+}
+ok() { echo "ok   $*"; }
+
+xvfb_pid=
 
 # start_xvfb WIDTHxHEIGHT: Xvfb picks a free display number and writes it to fd 3; DISPLAY
 # names it, and Wayland is kept out so programs open their windows there. -noreset: a server
