@@ -10,7 +10,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../e2e/lib/e2e_xvfb.sh
 source "$here/../e2e/lib/e2e_xvfb.sh"
 x_test_begin Xvfb xdotool xwd python3
-app_pid=
 start_xvfb 1024x768
 
 # The fixture pack with three bells in the first article's first line.
@@ -19,18 +18,13 @@ cp -r "${VELRA_FIXTURES:?}/e2e" "$pack"
 sed -i 's/^|08Line 1 of/|08Line 1\x07\x07\x07 of/' "$pack/velra01.dat"
 grep -q $'\x07' "$pack/velra01.dat" || fail "no bell went into the fixture"
 
-window=
+# shellcheck source=velra_window.sh
+source "$here/velra_window.sh"
+
 # open_article ENV...: starts velra-window with the environment given, opens the first
 # article from the menu and waits until its first line is drawn.
 open_article() {
-  (cd "$pack" && exec env "$@" "$program") >"$scratch/app.log" 2>&1 &
-  app_pid=$!
-  find_window() {
-    window=$(xdotool search --onlyvisible --pid "$app_pid" --name '^velra$' 2>/dev/null | head -1) &&
-      [ -n "$window" ]
-  }
-  wait_until 20 find_window || fail "no velra window appeared"
-  xdotool windowfocus --sync "$window"
+  start_window "$@"
   xdotool key --window "$window" space
   # The menu's highlight (55FF55) on the first entry, then Enter; the article's first line
   # is dark grey (555555) in text row 0, its second light blue (5555FF) in row 1.
@@ -53,14 +47,7 @@ end_run() {
   # whenever the window gains focus, and a sent Ctrl is not in it, so "c" would come alone.
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   xdotool key ctrl+c 2>/dev/null || true
-  local deadline=$((SECONDS + 10))
-  while kill -0 "$app_pid" 2>/dev/null; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "velra-window did not end"
-    sleep 0.1
-  done
-  local code=0
-  wait "$app_pid" || code=$?
-  app_pid=
+  wait_for_exit 10
   [ "$code" = 255 ] || fail "Ctrl-C ended with $code, not 255"
 }
 

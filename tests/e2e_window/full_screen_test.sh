@@ -11,7 +11,8 @@ pack="${VELRA_FIXTURES:?}/e2e"
 # shellcheck source=../e2e/lib/e2e_xvfb.sh
 source "$here/../e2e/lib/e2e_xvfb.sh"
 x_test_begin Xvfb openbox xdotool xwd python3
-app_pid=
+# shellcheck source=velra_window.sh
+source "$here/velra_window.sh"
 start_xvfb 1920x1080
 # Openbox with no session manager and its own empty configuration folder.
 XDG_CONFIG_HOME="$scratch" openbox --sm-disable >"$scratch/wm.log" 2>&1 &
@@ -34,15 +35,7 @@ highlight_top() {
 # leaves Alt out of it.
 key() { xdotool key "$@" 2>/dev/null; }
 
-(cd "$pack" && exec "$program") >"$scratch/app.log" 2>&1 &
-app_pid=$!
-window=
-find_window() {
-  window=$(xdotool search --onlyvisible --pid "$app_pid" --name '^velra$' 2>/dev/null | head -1) &&
-    [ -n "$window" ]
-}
-wait_until 20 find_window || fail "no velra window appeared"
-xdotool windowfocus --sync "$window" 2>/dev/null || true
+start_window
 key space
 menu_shown() { [ "$(image count "$scratch/now.xwd" 85 255 85)" -gt 500 ]; }
 shown_menu() {
@@ -95,13 +88,6 @@ credits() {
 }
 wait_until 30 credits || fail "Esc in full screen did not reach the exit show's credits"
 key x
-deadline=$((SECONDS + 10))
-while kill -0 "$app_pid" 2>/dev/null; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "velra-window did not end after the exit show"
-  sleep 0.1
-done
-code=0
-wait "$app_pid" || code=$?
-app_pid=
+wait_for_exit 10
 [ "$code" = 0 ] || fail "after the exit show in full screen the exit code is $code"
 ok "the exit show in full screen, and a key ends velra-window with 0"

@@ -10,34 +10,10 @@ pack="${VELRA_FIXTURES:?}/e2e"
 # shellcheck source=../e2e/lib/e2e_xvfb.sh
 source "$here/../e2e/lib/e2e_xvfb.sh"
 x_test_begin Xvfb xdotool xwd python3
-app_pid=
 start_xvfb 1600x1200
 
-window=
-start_window() {
-  (cd "$pack" && exec "$program") >"$scratch/app.log" 2>&1 &
-  app_pid=$!
-  # By process: the last run's window may linger until the server sees its client gone.
-  find_window() {
-    window=$(xdotool search --onlyvisible --pid "$app_pid" --name '^velra$' 2>/dev/null | head -1) &&
-      [ -n "$window" ]
-  }
-  wait_until 20 find_window || fail "no velra window appeared"
-  xdotool windowfocus --sync "$window"
-}
-
-# wait_for_exit SECONDS: sets `code` to the program's exit code once it has ended.
-code=
-wait_for_exit() {
-  local deadline=$((SECONDS + $1))
-  while kill -0 "$app_pid" 2>/dev/null; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "velra-window did not end"
-    sleep 0.1
-  done
-  code=0
-  wait "$app_pid" || code=$?
-  app_pid=
-}
+# shellcheck source=velra_window.sh
+source "$here/velra_window.sh"
 
 shot() { xwd -id "$window" -silent >"$1"; }
 image() { python3 "$here/xwd_image.py" "$@"; }
