@@ -2,6 +2,7 @@
 // keys the program acts on and the front ends give, and the two-part keys the front ends make.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "platform/front_end.h"
@@ -53,6 +54,10 @@ inline constexpr std::uint8_t ctrl_insert = 0x92;
 inline constexpr std::uint8_t ctrl_del = 0x93;
 inline constexpr std::uint8_t alt_left_bracket = 0x1a;
 inline constexpr std::uint8_t alt_o = 0x18;
+// The letters of a US keyboard, a-z: the scan codes Ctrl and Alt with a letter give.
+inline constexpr std::array<std::uint8_t, 26> letters = {
+    0x1e, 0x30, 0x2e, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+    0x31, 0x18, 0x19, 0x10, 0x13, 0x1f, 0x14, 0x16, 0x2f, 0x11, 0x2d, 0x15, 0x2c};
 }  // namespace scan_code
 
 // Character codes.
@@ -79,6 +84,10 @@ inline constexpr KeyPress shift_tab{0, scan_code::tab};
 inline constexpr KeyPress backspace{key_code::backspace, scan_code::backspace};
 inline constexpr KeyPress space{key_code::space, scan_code::space};
 inline constexpr KeyPress ctrl_2{0, scan_code::ctrl_2};
+// Ctrl with the letter'th letter (0 for A): its control code, 1-26, and the letter's scan code.
+constexpr KeyPress ctrl_letter(std::size_t letter) {
+  return {static_cast<std::uint8_t>(letter + 1), scan_code::letters[letter]};
+}
 }  // namespace key_press
 
 }  // namespace velra

@@ -1,6 +1,7 @@
 #include "platform/browser/browser_keys.h"
 
 #include "core/typed_character.h"
+#include "platform/key_codes.h"
 #include "platform/named_keys.h"
 
 namespace velra::browser {
@@ -69,7 +70,7 @@ std::optional<BrowserKey> key_of_key_down(int key_code, char32_t typed, unsigned
   }
   // Ctrl with Alt is AltGr on many layouts: that types a character, not a control code.
   if (ctrl && !alt && key_code >= dom_key::a && key_code <= dom_key::z) {
-    return whole({static_cast<std::uint8_t>(key_code - dom_key::a + 1), 0});
+    return whole(key_press::ctrl_letter(static_cast<std::size_t>(key_code - dom_key::a)));
   }
   if (const auto key = named_key(key_code)) return whole(key_press_of(*key, shift));
   if (typed != 0 && !(ctrl && !alt)) {

@@ -12,11 +12,6 @@ namespace {
 
 constexpr std::uint8_t esc = 0x1b;
 
-// Scan codes of the letters on a US keyboard, a-z: what Alt and Ctrl with a letter give.
-constexpr std::array<std::uint8_t, 26> letter_scans = {
-    0x1e, 0x30, 0x2e, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1f, 0x14, 0x16, 0x2f, 0x11, 0x2d, 0x15, 0x2c};
-
 // The modifier parameter of the xterm scheme: 1 + Shift 1 + Alt 2 + Ctrl 4 (+ Meta 8).
 struct Modifiers {
   bool shift = false;
@@ -219,8 +214,8 @@ std::optional<KeyPress> ss3_key(std::string_view parameters, char final) {
 }
 
 std::optional<KeyPress> alt_key(std::uint8_t ch) {
-  if (ch >= 'a' && ch <= 'z') return KeyPress{0, letter_scans[ch - 'a']};
-  if (ch >= 'A' && ch <= 'Z') return KeyPress{0, letter_scans[ch - 'A']};
+  if (ch >= 'a' && ch <= 'z') return KeyPress{0, scan_code::letters[ch - 'a']};
+  if (ch >= 'A' && ch <= 'Z') return KeyPress{0, scan_code::letters[ch - 'A']};
   if (ch >= '1' && ch <= '9') {
     return KeyPress{0, static_cast<std::uint8_t>(scan_code::alt_1 + ch - '1')};
   }
@@ -490,7 +485,7 @@ void KeyDecoder::decode_control_or_text(std::uint8_t byte) {
       break;
   }
   if (byte >= 0x01 && byte <= 0x1a) {
-    emit({byte, letter_scans[byte - 1u]});
+    emit(key_press::ctrl_letter(byte - 1u));
   } else {
     emit({byte, 0});
   }

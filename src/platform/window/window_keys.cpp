@@ -2,6 +2,7 @@
 
 #include "core/code_page_437.h"
 #include "core/typed_character.h"
+#include "platform/key_codes.h"
 #include "platform/named_keys.h"
 
 namespace velra::window {
@@ -96,7 +97,8 @@ std::optional<WindowKey> key_of_key_down(SDL_Scancode scancode, std::uint16_t mo
   }
   if (ctrl && scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) {
     // Ctrl with a letter types its control code, as on the PC (Ctrl-A is 1).
-    return WindowKey{KeyAction::key, {static_cast<std::uint8_t>(scancode - SDL_SCANCODE_A + 1), 0}};
+    return WindowKey{KeyAction::key,
+                     key_press::ctrl_letter(static_cast<std::size_t>(scancode - SDL_SCANCODE_A))};
   }
   if (const auto key = named_key(scancode)) return pressed(*key, shift);
   if (!num_lock) {

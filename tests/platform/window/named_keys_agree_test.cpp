@@ -1,5 +1,6 @@
-// The named keys come out of every front end as the same key presses: what the terminal's
-// decoder makes of a terminal's bytes, the window of SDL's key and the browser of the page's.
+// The named keys and Ctrl with a letter come out of every front end as the same key presses:
+// what the terminal's decoder makes of a terminal's bytes, the window of SDL's key and the
+// browser of the page's.
 #include <gtest/gtest.h>
 
 #include <string_view>
@@ -53,6 +54,8 @@ TEST(NamedKeys, EveryFrontEndGivesThePcKeyboardsKeyPress) {
       {"Backspace", "\x7f", SDL_SCANCODE_BACKSPACE, 0, 8, 0, key_press::backspace},
       {"Down", "\x1b[B", SDL_SCANCODE_DOWN, 0, 40, 0, {0, scan_code::down}},
       {"F1", "\x1bOP", SDL_SCANCODE_F1, 0, 112, 0, {0, scan_code::f1}},
+      {"Ctrl-A", "\x01", SDL_SCANCODE_A, KMOD_LCTRL, 65, browser::modifier::ctrl, {1, 0x1e}},
+      {"Ctrl-P", "\x10", SDL_SCANCODE_P, KMOD_RCTRL, 80, browser::modifier::ctrl, {16, 0x19}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

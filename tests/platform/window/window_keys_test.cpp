@@ -56,7 +56,7 @@ TEST(WindowKeys, KeysMapToTheCodesOfThePcKeyboard) {
       {"ctrl-c", SDL_SCANCODE_C, KMOD_LCTRL, action(KeyAction::ctrl_break)},
       {"ctrl-break", SDL_SCANCODE_PAUSE, KMOD_RCTRL, action(KeyAction::ctrl_break)},
       {"pause alone", SDL_SCANCODE_PAUSE, 0, std::nullopt},
-      {"ctrl-a", SDL_SCANCODE_A, KMOD_LCTRL, key(1)},
+      {"ctrl-a", SDL_SCANCODE_A, KMOD_LCTRL, key(1, 0x1e)},
       {"alt-enter", SDL_SCANCODE_RETURN, KMOD_LALT, action(KeyAction::toggle_full_screen)},
       {"F11", SDL_SCANCODE_F11, 0, action(KeyAction::toggle_full_screen)},
   };
