@@ -97,6 +97,30 @@ TEST(PaletteMode, TheMenuFadeGoesAsPaletteChangesAndSigtermGivesThePaletteBack) 
   EXPECT_TRUE(t.screen().palette_is_default());
 }
 
+// Over a link slower than the start-up question waits: velra starts in cell colours, and when
+// the colour answer comes after all it takes the palette, repaints, and gives it back at the end.
+TEST(PaletteMode, AColourAnswerThatComesLateBringsPaletteModeAfterAll) {
+  SlowTerminal::Options o = options(true);
+  o.answer_delay_us = 600'000;
+  SlowTerminal late(VELRA_BINARY, VELRA_PACK, o);
+  const std::optional<TerminalModel> late_menu = menu_at_rest(late);
+  ASSERT_TRUE(late_menu);
+  const std::string& out = late.output();
+  const std::size_t first_set = out.find(";rgb:");
+  ASSERT_NE(first_set, std::string::npos) << "palette mode never came";
+  EXPECT_LT(out.find("\x1b[?2026h"), first_set) << "velra waited for the answer to draw";
+  EXPECT_EQ(out.find("38;2;", first_set), std::string::npos) << "cell colours after it";
+  SlowTerminal prompt(VELRA_BINARY, VELRA_PACK, options(true));
+  const std::optional<TerminalModel> prompt_menu = menu_at_rest(prompt);
+  ASSERT_TRUE(prompt_menu);
+  EXPECT_TRUE(late.same_screen(*prompt_menu)) << "the menu differs from a prompt terminal's";
+
+  late.send("\x03");
+  ASSERT_TRUE(late.run_until_exit(10 * second_us));
+  EXPECT_EQ(count(late.output(), palette_reset), 1u);
+  EXPECT_TRUE(late.screen().palette_is_default());
+}
+
 // A terminal slow to answer the start-up question, and velra told to stop meanwhile: the
 // answers still on their way are read off on the way out, never typed at the shell's prompt.
 // The shell after velra takes whatever reached the tty and shows it (cat -v), as a prompt would.

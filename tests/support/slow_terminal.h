@@ -20,6 +20,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/terminal/terminal_model.h"
@@ -34,6 +35,8 @@ class SlowTerminal {
     // Answers the colour query (OSC 4 ; n ; ?) as xterm does, so the program may use the
     // palette; most emulators do, terminals behind a multiplexer do not.
     bool answers_palette = false;
+    // How long every answer takes to come back, as over a link with that much delay.
+    std::int64_t answer_delay_us = 0;
     int columns = 80;
     int rows = 25;
   };
@@ -259,6 +262,7 @@ class SlowTerminal {
   // has ended and everything it wrote is read.
   bool read_some(std::int64_t until_us) {
     if (exited_) return false;
+    send_due_answers();
     std::size_t allowed = sizeof buffer_;
     const std::int64_t now = now_us();
     if (options_.bytes_per_second > 0) {
@@ -306,14 +310,26 @@ class SlowTerminal {
       }
       if (query_.step(c)) {
         ++queries_;
-        if (options_.answers_status) (void)::write(master_, "\x1b[0n", 4);
+        if (options_.answers_status) answer("\x1b[0n");
       }
       if (palette_query_.step(c) && options_.answers_palette) {
-        const std::string_view reply = "\x1b]4;1;rgb:0000/0000/aaaa\x1b\\";
-        (void)::write(master_, reply.data(), reply.size());
+        answer("\x1b]4;1;rgb:0000/0000/aaaa\x1b\\");
       }
     }
     arrivals_.push_back(arrival);
+  }
+
+  // Answers go back in the order asked, each after the link's delay.
+  void answer(std::string_view reply) {
+    held_answers_.push_back({now_us() + options_.answer_delay_us, std::string(reply)});
+    send_due_answers();
+  }
+  void send_due_answers() {
+    while (!held_answers_.empty() && held_answers_.front().first <= now_us()) {
+      const std::string& reply = held_answers_.front().second;
+      (void)::write(master_, reply.data(), reply.size());
+      held_answers_.erase(held_answers_.begin());
+    }
   }
 
   void note_screen() {
@@ -355,7 +371,8 @@ class SlowTerminal {
   Matcher frame_end_{"\x1b[?2026l"};
   Matcher query_{"\x1b[5n"};
   Matcher palette_query_{"\x1b]4;1;?"};
-  std::string output_;  // every byte the program wrote
+  std::vector<std::pair<std::int64_t, std::string>> held_answers_;  // due time, bytes
+  std::string output_;                                              // every byte the program wrote
   std::size_t queries_ = 0;
   std::size_t total_bytes_ = 0;
   std::vector<Arrival> arrivals_;

@@ -194,11 +194,17 @@ void FrontEnd::Impl::take_answers() {
   while (const auto answer = decoder.next_answer()) {
     switch (*answer) {
       case terminal::TerminalAnswer::status_ok:
+        // Answers come in the order asked: a late start-up question's is the first.
+        if (probe_answers_late) {
+          probe_answers_late = false;
+          break;
+        }
         pacer.answer_received();
         note_answers_owed();
         break;
       case terminal::TerminalAnswer::palette_colour:
-        break;  // the start-up probe's, come late: the probe has decided already
+        if (probe_answers_late && !palette_mode) enter_palette_mode();
+        break;
     }
   }
 }
@@ -318,11 +324,25 @@ bool FrontEnd::Impl::probe_palette() {
   return colour_answered;
 }
 
+void FrontEnd::Impl::enter_palette_mode() {
+  palette_mode = true;
+  features.palette = true;
+  leave = terminal::leave_string(features);
+  terminal::replace_leave_string(leave);
+  palette.forget();
+  // Every cell again, now in the palette's colours.
+  shown_valid = false;
+  screen_stale = true;
+}
+
 bool FrontEnd::Impl::await_palette_answer(std::uint64_t deadline) {
   bool colour_answered = false;
   for (;;) {
     const std::uint64_t now = now_us();
-    if (now >= deadline) return colour_answered;
+    if (now >= deadline) {
+      probe_answers_late = true;
+      return colour_answered;
+    }
     pollfd in{input_fd, POLLIN, 0};
     if (::poll(&in, 1, terminal::poll_timeout_ms(deadline, now)) <= 0) continue;
     // Keys typed meanwhile stay in the decoder for the program.

@@ -57,6 +57,9 @@ struct FrontEnd::Impl {
   // set from the DAC; `palette` is what the terminal's entries hold.
   bool palette_mode = false;
   terminal::TerminalPalette palette;
+  // The start-up question went unanswered in its time (a slow link): its answers may still
+  // come, first of all answers, and a colour among them brings palette mode after all.
+  bool probe_answers_late = false;
   bool screen_entered = false;
   bool in_background = false;         // continued with bg: hands off the tty until fg
   std::uint64_t last_present_us = 0;  // when the last frame with any change went out
@@ -103,6 +106,8 @@ struct FrontEnd::Impl {
   // Asks whether the terminal keeps a palette that OSC 4 sets: a colour query and a status
   // query after it, waited for a short time. True only when the colour answer came.
   bool probe_palette();
+  // From the next frame on: text in the terminal's palette, which every way out resets.
+  void enter_palette_mode();
   // Reads the probe's answers until the status report or the deadline; keys stay queued.
   bool await_palette_answer(std::uint64_t deadline);
   void suspend();

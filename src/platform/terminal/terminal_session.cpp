@@ -112,10 +112,7 @@ int run_with_terminal(void (*program)(FrontEnd&)) {
   // OSC 4 on and repaint every cell themselves; the Linux console takes OSC strings for text.
   const bool in_tmux = !environment("TMUX").empty();
   if (!in_tmux && !in_screen && term != "linux" && impl.probe_palette()) {
-    impl.palette_mode = true;
-    impl.features.palette = true;
-    impl.leave = terminal::leave_string(impl.features);
-    terminal::replace_leave_string(impl.leave);
+    impl.enter_palette_mode();
   }
 
   FrontEnd front_end(impl);
