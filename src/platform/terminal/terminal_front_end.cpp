@@ -24,7 +24,6 @@ namespace {
 constexpr std::uint64_t min_frame_interval_us = 14'000;
 // The wait after an ESC for the rest of a sequence (25-50 ms is the usual range).
 constexpr std::uint64_t escape_wait_us = 30'000;
-constexpr std::uint64_t min_beep_interval_us = 250'000;
 constexpr std::uint64_t ctrl_c_window_us = 1'000'000;
 // How long start-up waits for the terminal to answer the palette query: a round trip over ssh
 // fits, and a terminal that answers nothing holds velra up no longer than this.
@@ -435,10 +434,7 @@ void FrontEnd::discard_keys() {
 
 void FrontEnd::beep() {
   // A run of BELs would ring for seconds after the program has moved on.
-  const std::uint64_t now = impl_->now_us();
-  if (impl_->beeped && now - impl_->last_beep_us < min_beep_interval_us) return;
-  impl_->beeped = true;
-  impl_->last_beep_us = now;
+  if (!impl_->beeps.allow(impl_->now_us())) return;
   impl_->output += '\a';
   impl_->flush_output();
 }

@@ -13,6 +13,7 @@
 
 #include "platform/front_end.h"
 #include "platform/key_buffer.h"
+#include "platform/speaker_tone.h"
 #include "platform/terminal/frame_encoder.h"
 #include "platform/terminal/frame_pacer.h"
 #include "platform/terminal/key_decoder.h"
@@ -71,8 +72,7 @@ struct FrontEnd::Impl {
   terminal::FramePacer pacer;
   std::string output;  // frame bytes not yet taken by the tty, from output_done on
   std::size_t output_done = 0;
-  std::uint64_t last_beep_us = 0;
-  bool beeped = false;
+  speaker::BeepPacer beeps;
 
   std::uint64_t now_us() const;
   void read_size();
