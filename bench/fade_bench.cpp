@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "art/pictures.h"
-#include "platform/adapter_timing.h"
-#include "platform/console.h"
-#include "platform/headless/headless_front_end.h"
-#include "platform/terminal/frame_encoder.h"
-#include "platform/terminal/terminal_screen.h"
+#include "host/headless/headless_front_end.h"
+#include "host/terminal/codec/frame_encoder.h"
+#include "host/terminal/codec/terminal_screen.h"
+#include "machine/adapter_timing.h"
+#include "machine/console.h"
 #include "screen/palette_fader.h"
 #include "screen/screen_decoder.h"
 

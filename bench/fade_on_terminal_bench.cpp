@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "art/pictures.h"
-#include "platform/console.h"
-#include "platform/terminal/terminal_session.h"
+#include "host/terminal/tty/terminal_session.h"
+#include "machine/console.h"
 #include "screen/palette_fader.h"
 #include "screen/screen_decoder.h"
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/pixel/pixel_renderer.h"
+#include "host/pixel/pixel_renderer.h"
 #include "ratio_reporter.h"
 
 namespace {

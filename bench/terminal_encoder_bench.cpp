@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/program.h"
-#include "platform/headless/headless_front_end.h"
-#include "platform/terminal/frame_encoder.h"
-#include "platform/terminal/terminal_screen.h"
+#include "host/headless/headless_front_end.h"
+#include "host/terminal/codec/frame_encoder.h"
+#include "host/terminal/codec/terminal_screen.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <chrono>
 #include <memory>
 
-#include "platform/terminal/frame_encoder.h"
-#include "platform/terminal/terminal_screen.h"
-#include "platform/vga_display.h"
+#include "host/terminal/codec/frame_encoder.h"
+#include "host/terminal/codec/terminal_screen.h"
+#include "machine/vga_display.h"
 
 namespace {
 

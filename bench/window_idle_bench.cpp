@@ -11,8 +11,8 @@
 #include <memory>
 #include <thread>
 
-#include "platform/console.h"
-#include "platform/window/window_session.h"
+#include "host/window/window_session.h"
+#include "machine/console.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/headless/headless_front_end.h"
+#include "host/headless/headless_front_end.h"
 #include "viewer/pipe_renderer.h"
 
 namespace {

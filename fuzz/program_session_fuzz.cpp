@@ -11,7 +11,7 @@
 
 #include "app/program.h"
 #include "fuzz_scratch_file.h"
-#include "platform/headless/headless_front_end.h"
+#include "host/headless/headless_front_end.h"
 
 namespace {
 

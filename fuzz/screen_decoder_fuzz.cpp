@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/vga_display.h"
+#include "machine/vga_display.h"
 #include "screen/screen_decoder.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/terminal/cp437_glyphs.h"
-#include "platform/terminal/frame_encoder.h"
-#include "platform/terminal/terminal_screen.h"
-#include "platform/vga_display.h"
-#include "terminal_model.h"
+#include "host/terminal/codec/cp437_glyphs.h"
+#include "host/terminal/codec/frame_encoder.h"
+#include "host/terminal/codec/terminal_screen.h"
+#include "machine/vga_display.h"
+#include "support/terminal_model.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 
 #include "app/exit_sequence.h"
 #include "art/pictures.h"
+#include "host/pixel/png_image.h"
 #include "picture/art_source.h"
 #include "picture/logo_drawing.h"
 #include "picture/screen_encoder.h"
-#include "platform/pixel/png_image.h"
 #include "screen/screen_decoder.h"
 
 namespace {

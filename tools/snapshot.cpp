@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/program.h"
-#include "platform/headless/headless_front_end.h"
-#include "platform/pixel/png_image.h"
+#include "host/headless/headless_front_end.h"
+#include "host/pixel/png_image.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) {

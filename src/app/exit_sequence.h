@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "core/random_generator.h"
-#include "platform/console.h"
-#include "platform/vga_display.h"
+#include "machine/console.h"
+#include "machine/vga_display.h"
 #include "viewer/pipe_renderer.h"
 
 namespace velra {

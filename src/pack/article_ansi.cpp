@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/terminal/frame_encoder.h"
+#include "host/terminal/codec/frame_encoder.h"
 
 namespace velra::pack {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "host/terminal/codec/terminal_colour.h"
 #include "pack/article_cells.h"
-#include "platform/terminal/terminal_colour.h"
 
 namespace velra::pack {
 

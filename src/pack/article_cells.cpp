@@ -5,8 +5,8 @@
 
 #include "core/dos_text_file.h"
 #include "core/random_generator.h"
-#include "platform/console.h"
-#include "platform/headless/headless_front_end.h"
+#include "host/headless/headless_front_end.h"
+#include "machine/console.h"
 #include "viewer/article_loader.h"
 #include "viewer/article_viewer.h"
 #include "viewer/line_store.h"

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstring>
 
-#include "platform/pixel/pixel_renderer.h"
-#include "platform/pixel/png_image.h"
+#include "host/pixel/pixel_renderer.h"
+#include "host/pixel/png_image.h"
 
 namespace velra::pack {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/terminal/cp437_glyphs.h"
+#include "host/terminal/codec/cp437_glyphs.h"
 
 namespace velra::pack {
 

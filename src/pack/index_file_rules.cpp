@@ -5,9 +5,9 @@
 
 #include "app/main_menu.h"
 #include "core/short_string.h"
+#include "machine/console.h"
 #include "pack/file_end_rules.h"
 #include "pack/shown_text_rules.h"
-#include "platform/console.h"
 #include "viewer/article_loader.h"
 #include "viewer/article_viewer.h"
 

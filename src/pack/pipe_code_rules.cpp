@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/console.h"
+#include "machine/console.h"
 #include "viewer/pipe_renderer.h"
 
 namespace velra::pack {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "app/program.h"
-#include "platform/headless/headless_front_end.h"
+#include "host/headless/headless_front_end.h"
 #include "screen/palette_fader.h"
 #include "viewer/article_viewer.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/console.h"
+#include "machine/console.h"
 
 namespace velra {
 

@@ -2,8 +2,8 @@
 // screen dims or brightens at once. Owns no state; the saved palette belongs to the caller.
 #pragma once
 
-#include "platform/console.h"
-#include "platform/vga_display.h"
+#include "machine/console.h"
+#include "machine/vga_display.h"
 
 namespace velra {
 

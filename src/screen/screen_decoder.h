@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/vga_display.h"
+#include "machine/vga_display.h"
 
 namespace velra {
 

@@ -9,8 +9,8 @@
 
 #include "core/dos_text_file.h"
 #include "core/random_generator.h"
-#include "platform/console.h"
-#include "platform/vga_display.h"
+#include "machine/console.h"
+#include "machine/vga_display.h"
 #include "viewer/line_store.h"
 #include "viewer/pipe_renderer.h"
 

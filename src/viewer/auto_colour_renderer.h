@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/random_generator.h"
-#include "platform/console.h"
+#include "machine/console.h"
 
 namespace velra {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "allocation/counting_allocator.h"
-#include "core/out_of_memory.h"
+#include "host/out_of_memory.h"
 #include "support/headless_program.h"
 
 namespace velra {

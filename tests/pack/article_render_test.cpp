@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "host/pixel/png_image.h"
 #include "pack/article_ansi.h"
 #include "pack/article_cells.h"
 #include "pack/article_png.h"
 #include "pack/render_command.h"
-#include "platform/pixel/png_image.h"
-#include "platform/terminal/terminal_model.h"
+#include "support/terminal_model.h"
 #include "viewer/viewer_fixture.h"
 
 namespace velra::pack {

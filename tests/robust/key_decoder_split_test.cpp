@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/key_decoder.h"
+#include "host/terminal/codec/key_decoder.h"
 
 namespace velra::terminal {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/key_buffer.h"
+#include "machine/key_buffer.h"
 #include "support/headless_program.h"
 
 namespace velra {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/headless/headless_front_end.h"
+#include "host/headless/headless_front_end.h"
 #include "support/temp_dir.h"
 #include "viewer/article_viewer.h"
 

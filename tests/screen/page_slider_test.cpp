@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "art/pictures.h"
-#include "platform/headless/headless_front_end.h"
+#include "host/headless/headless_front_end.h"
 #include "screen/screen_decoder.h"
 
 namespace velra {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/headless/headless_front_end.h"
+#include "host/headless/headless_front_end.h"
 
 namespace velra {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/program.h"
-#include "platform/headless/headless_front_end.h"
+#include "host/headless/headless_front_end.h"
 #include "support/temp_dir.h"
 
 namespace velra::testing {

@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/terminal/terminal_model.h"
+#include "support/terminal_model.h"
 
 namespace velra::testing {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_front_end.h"
+#include "host/headless/headless_front_end.h"
 
 namespace velra {
 namespace {

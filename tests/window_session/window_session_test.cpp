@@ -1,6 +1,6 @@
 // The window front end with the program on its own thread, on SDL's offscreen driver: keys
 // go in as SDL events, presented frames come back through the observer.
-#include "platform/window/window_session.h"
+#include "host/window/window_session.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/speaker_tone.h"
-#include "platform/window/sdl_window.h"
+#include "host/window/sdl_window.h"
+#include "machine/console.h"
+#include "machine/speaker_tone.h"
 
 namespace velra::window {
 namespace {

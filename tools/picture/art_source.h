@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/vga_display.h"
+#include "machine/vga_display.h"
 
 namespace velra::picture {
 

@@ -1,0 +1,181 @@
+#include "host/browser/browser_front_end.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "host/browser/browser_keys.h"
+#include "host/local_clock.h"
+#include "machine/adapter_timing.h"
+#include "machine/key_codes.h"
+
+namespace {
+
+// The page's part (index.html) defines Module.velraShow and Module.velraEnded.
+EM_JS(void, canvas_put_image, (const std::uint8_t* rgba, int width, int height),
+      { Module.velraShow(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
+
+EM_JS(void, page_program_ended, (int exit_code, const char* message),
+      { Module.velraEnded(exit_code, UTF8ToString(message)); });
+
+// Resolves at the timeout, or at once when a key wakes it (Module.velraWake).
+// The bodies below are JavaScript.
+// clang-format off
+EM_ASYNC_JS(void, page_sleep, (double ms), {
+  await new Promise(function(resolve) {
+    Module.velraWake = resolve;
+    if (ms >= 0) setTimeout(resolve, ms);
+  });
+  Module.velraWake = null;
+});
+
+// Never resolves: an ended program stays suspended, its last screen on the canvas, until the
+// page drops the instance. Exiting instead would throw out of the page's timer callback.
+EM_ASYNC_JS(void, page_stop, (), {
+  await new Promise(function() {});
+});
+// clang-format on
+
+// Module.velraBeep (index.html) plays the tone where the page may sound at all.
+EM_JS(void, page_beep, (double frequency_hz, double seconds, double volume), {
+  if (Module.velraBeep) Module.velraBeep(frequency_hz, seconds, volume);
+});
+
+EM_JS(void, page_wake, (), {
+  if (Module.velraWake) Module.velraWake();
+});
+
+velra::FrontEnd::Impl* running = nullptr;
+
+bool same_picture(const velra::pixel::ShownScreen& a, const velra::pixel::ShownScreen& b) {
+  if (a.mode != b.mode || a.blink_enabled != b.blink_enabled || a.dac != b.dac) {
+    return false;
+  }
+  return a.mode == velra::video_mode::graphics_320x200 ? a.frame_buffer == b.frame_buffer
+                                                       : a.cells == b.cells;
+}
+
+}  // namespace
+
+// Called by the page's keydown handler, between the program's waits.
+extern "C" EMSCRIPTEN_KEEPALIVE int velra_key(int key_code, int typed, int modifiers) {
+  if (running == nullptr) return 0;
+  return running->take_key(key_code, static_cast<char32_t>(typed), static_cast<unsigned>(modifiers))
+             ? 1
+             : 0;
+}
+
+namespace velra {
+
+std::uint64_t FrontEnd::Impl::now_us() const {
+  return static_cast<std::uint64_t>((emscripten_get_now() - start_ms) * 1000.0);
+}
+
+void FrontEnd::Impl::draw(bool blink_on) {
+  if (drawn && blink_on == drawn_blink_on && same_picture(screen, drawn_screen)) return;
+  screen.render(blink_on, image);
+  canvas_put_image(image.rgba.data(), image.width_px, image.height_px);
+  drawn_screen = screen;
+  drawn_blink_on = blink_on;
+  drawn = true;
+}
+
+void FrontEnd::Impl::show(const VgaDisplay& display) {
+  screen.take(display);
+  draw(blink_visible(retraces_at(now_us())));
+}
+
+void FrontEnd::Impl::sleep(double ms) {
+  page_sleep(ms);
+}
+
+bool FrontEnd::Impl::take_key(int key_code, char32_t typed, unsigned modifiers) {
+  const auto key = browser::key_of_key_down(key_code, typed, modifiers);
+  if (!key) return false;
+  if (key->ctrl_break) {
+    keys.press_break();
+  } else {
+    keys.push(key->key);  // a 16th key waiting is dropped, as on the PC
+  }
+  page_wake();
+  return true;
+}
+
+std::uint64_t FrontEnd::now_us() {
+  return impl_->now_us();
+}
+
+void FrontEnd::wait_until_us(std::uint64_t deadline_us, const VgaDisplay& display) {
+  impl_->show(display);
+  for (std::uint64_t now = impl_->now_us(); now < deadline_us && !impl_->keys.break_pressed();
+       now = impl_->now_us()) {
+    impl_->sleep(static_cast<double>(deadline_us - now) / 1000.0);
+  }
+}
+
+KeyPress FrontEnd::read_key(const VgaDisplay& display) {
+  impl_->screen.take(display);
+  while (impl_->keys.empty() && !impl_->keys.break_pressed()) {
+    const std::uint64_t now = impl_->now_us();
+    impl_->draw(blink_visible(retraces_at(now)));
+    if (!impl_->screen.blinks()) {
+      impl_->sleep(-1);
+      continue;
+    }
+    // Wake for the blink's next turn.
+    const std::uint64_t turn_us = next_blink_change_us(now);
+    impl_->sleep(static_cast<double>(turn_us - std::min(turn_us, impl_->now_us())) / 1000.0);
+  }
+  if (impl_->keys.empty()) return key_press::ctrl_break;
+  return impl_->keys.pop();
+}
+
+void FrontEnd::poll_keys(const VgaDisplay&) {
+  // Keys reach the program only while it waits: yielding here would cost a timer turn of the
+  // page (4 ms or more) for every call of a scan.
+}
+
+bool FrontEnd::break_requested() {
+  return impl_->keys.break_pressed();
+}
+
+void FrontEnd::discard_keys() {
+  impl_->keys.discard();
+}
+
+void FrontEnd::beep() {
+  if (!impl_->beep_pacer.allow(impl_->now_us())) return;
+  page_beep(speaker::beep_frequency_hz, static_cast<double>(speaker::beep_length_us) / 1e6,
+            speaker::beep_volume);
+}
+
+TimeOfDay FrontEnd::time_of_day() {
+  return local_time_of_day();
+}
+
+void FrontEnd::end_program(int exit_code, const VgaDisplay& display, std::string_view message) {
+  impl_->screen.take(display);
+  pixel::write_teletype_at_cursor(impl_->screen, display, message);
+  impl_->drawn = false;
+  impl_->draw(true);
+  const std::string text(message);
+  if (!text.empty()) std::fprintf(stderr, "%s\n", text.c_str());
+  running = nullptr;
+  std::fflush(nullptr);
+  page_program_ended(exit_code, text.c_str());
+  page_stop();
+  __builtin_unreachable();
+}
+
+namespace browser {
+
+void start_front_end(FrontEnd::Impl& impl) {
+  impl.start_ms = emscripten_get_now();
+  running = &impl;
+}
+
+}  // namespace browser
+
+}  // namespace velra

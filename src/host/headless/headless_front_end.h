@@ -1,0 +1,97 @@
+// The front end for tests: a virtual clock that only moves when the program waits, keys from a
+// script, and a record of every frame shown. Ending the program throws ProgramEnded.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "machine/console.h"
+#include "machine/front_end.h"
+#include "machine/key_buffer.h"
+#include "machine/vga_display.h"
+
+namespace velra {
+
+// What the program showed at one wait: the visible rows from the display start, and the rest
+// of the adapter state that changes what a person sees.
+struct Frame {
+  std::uint64_t time_us = 0;
+  std::uint8_t mode = video_mode::text_80x25;
+  int display_start = 0;
+  std::array<Cell, 80 * 25> cells{};
+  Dac dac{};
+  bool blink_enabled = true;
+  bool cursor_visible = true;
+  std::size_t cursor_cell = 0;
+  std::vector<std::uint8_t> pixels;  // mode 0x13 only
+
+  // Row and column from 0 on the shown screen.
+  const Cell& at(int row, int column) const {
+    return cells[static_cast<std::size_t>(row * 80 + column)];
+  }
+  // The characters of a shown row from column `from` (0-based), `length` of them.
+  std::string text(int row, int from = 0, int length = 80) const;
+};
+
+// Thrown by end_program, so a test sees the exit code and the message.
+struct ProgramEnded {
+  int exit_code = 0;
+  std::string message;
+};
+
+// Thrown when the program waits for a key and the script has none left: a test that forgot
+// to end the program must fail, not hang.
+struct KeyScriptExhausted {};
+
+// A key the script delivers; Ctrl-Break is a flag that the key raises when it arrives.
+struct ScriptedKey {
+  KeyPress key;
+  bool ctrl_break = false;
+  // Arrives only once the clock has reached this time, so keys can be typed mid-effect.
+  std::uint64_t at_us = 0;
+  // A scripted typist waits while the keyboard buffer is full; a burst key (a held key's
+  // repeats, a paste) comes at its time regardless and is lost when the buffer is full.
+  // A Ctrl-Break always comes at its time.
+  bool burst = false;
+};
+
+struct FrontEnd::Impl {
+  std::uint64_t clock_us = 0;
+  std::deque<ScriptedKey> script;
+  KeyBuffer typed;  // keys that have arrived and wait to be read, and Ctrl-Break
+  std::vector<Frame> frames;
+  std::vector<std::size_t> key_wait_frames;  // the frame shown at each wait for a key
+  bool record_frames = true;
+  TimeOfDay time_of_day{};
+  int beeps = 0;
+  std::uint64_t waits = 0;
+  // Virtual time each poll_keys (each file call) costs: 0, unless a test models a slow disk.
+  std::uint64_t poll_cost_us = 0;
+
+  void arrive_due_keys();
+  // When the next scripted key can arrive while the program does not read: none when the
+  // script is empty or only keys held back by a full buffer are left.
+  std::optional<std::uint64_t> next_arrival_us() const;
+  void show(const VgaDisplay& display);
+};
+
+// A fresh adapter, console and headless front end, the way each test wants them.
+struct HeadlessMachine {
+  FrontEnd::Impl impl;
+  FrontEnd front_end{impl};
+  VgaDisplay display;
+  Console console{display, front_end};
+
+  // Queue keys: plain characters as themselves, two-part keys as {0, scan}.
+  void type(std::uint8_t code, std::uint8_t scan = 0, std::uint64_t at_us = 0);
+  void type_scan(std::uint8_t scan, std::uint64_t at_us = 0) { type(0, scan, at_us); }
+  void type_text(std::string_view text);
+  void press_ctrl_break(std::uint64_t at_us = 0);
+  const Frame& last_frame() const { return impl.frames.back(); }
+};
+
+}  // namespace velra

@@ -1,0 +1,14 @@
+// Runs the program on the real terminal: takes it over, runs, and gives it back on every way out.
+// The program itself never sees the terminal; it only sees FrontEnd.
+#pragma once
+
+#include "machine/front_end.h"
+
+namespace velra {
+
+// Returns the exit code for main when the program returns; the program's own end goes
+// through FrontEnd::end_program, which exits. Standard input and output must be a terminal:
+// otherwise one line goes to stderr and the result is 1, with nothing touched.
+int run_with_terminal(void (*program)(FrontEnd&));
+
+}  // namespace velra

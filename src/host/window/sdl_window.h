@@ -1,0 +1,52 @@
+// The window itself: an SDL window, renderer and the picture's textures. Shows a picture at
+// 4:3, letterboxed, sharp at whole multiples and smooth in between; reads back what it shows
+// for tests. Main thread only, as SDL's video functions are.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "host/pixel/pixel_renderer.h"
+
+namespace velra::window {
+
+class SdlWindow {
+ public:
+  // SDL's video must be initialised. Empty, with `error` set, when no window can be made.
+  static std::unique_ptr<SdlWindow> open(const char* title, std::string& error);
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  // Draws the picture and presents it; at the display's vertical sync where the renderer
+  // has it, so this may block until then.
+  void show(const pixel::PixelImage& picture);
+  // The last picture again, after a resize or an expose.
+  void redraw();
+  void toggle_full_screen();
+
+  // What was last shown, read back from the renderer: the picture at its whole multiple
+  // before the smooth scale, and the whole window with its bars.
+  pixel::PixelImage read_picture_stage();
+  pixel::PixelImage read_window();
+
+  SDL_Window* handle() const { return window_; }
+  std::uint32_t id() const { return SDL_GetWindowID(window_); }
+
+ private:
+  SdlWindow(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
+  void draw();
+  pixel::PixelImage read(SDL_Texture* target, int width_px, int height_px);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* picture_ = nullptr;  // the picture as rendered, streaming
+  SDL_Texture* sharp_ = nullptr;    // the picture at its whole multiple, a render target
+  int picture_width_px_ = 0, picture_height_px_ = 0;
+  int sharp_width_px_ = 0, sharp_height_px_ = 0;
+  bool full_screen_ = false;
+};
+
+}  // namespace velra::window

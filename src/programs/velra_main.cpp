@@ -1,0 +1,15 @@
+// velra on the terminal: the terminal front end runs the program and gives the terminal back.
+#include <optional>
+
+#include "app/program.h"
+#include "host/terminal/tty/terminal_session.h"
+
+int main() {
+  return velra::run_with_terminal([](velra::FrontEnd& front_end) {
+    // Some 400 KB (the adapter's memory, the read buffer, the index): static storage, not a
+    // stack that a limit of a few hundred KB would overflow before anything is drawn.
+    static std::optional<velra::Program> program;
+    program.emplace(front_end);
+    velra::run_program(*program);
+  });
+}
