@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How fast a viewing finds the last article of a large data file, against a plain memchr pass
 // over the same bytes for line ends (the floor) and against grep finding the begin marker.
 #include <benchmark/benchmark.h>

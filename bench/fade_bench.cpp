@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a palette fade of the main picture costs on the terminal: bytes and CPU time per pass
 // through the screen composer and the frame encoder, against a full repaint of the same screen,
 // and the wall time of a whole fade paced by real retraces, against 64/70 s.

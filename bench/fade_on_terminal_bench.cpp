@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The palette fade through the real terminal front end, on a pseudo-terminal of 80x25: the wall
 // time of a whole fade out and in against 64 retraces (64/70 s), the frames the terminal got and
 // the bytes it was sent, at each colour depth and in palette mode (a terminal that answers the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How long velra-pack check takes on a 64 MiB data file: the file rules against velra's own
 // scan of the same file (one pass of its reader, as a viewing of a missing key makes), and the
 // stale-text rule, which draws every scroll position of every listed article twice.

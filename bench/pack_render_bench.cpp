@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // velra-pack render against Debian's ansilove on the same plain text: 10,000 lines of at most
 // 79 columns to a PNG, side by side in one run. velra-pack draws in process (its loader keeps
 // 1199 lines of an article, as velra does, so the 10,000 lines go straight to the drawing);

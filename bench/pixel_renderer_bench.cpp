@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The pixel renderer's cost per frame: a full text frame (every cell a different glyph and
 // attribute, blinking on) and a mode 0x13 frame, against the floor of writing the same RGBA
 // buffer with one colour. Goal: a text frame in under a tenth of a retrace (1.4 ms).

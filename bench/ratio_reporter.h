@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The console table as usual, and each benchmark's real time per pass (in the time unit it was
 // run in) and its counters kept by function name, so that a bench can print its ratios against
 // the baseline it ran beside in the same process.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real velra on the shipped pack, on a pseudo-terminal whose reader drains it at 10 KB/s,
 // 50 KB/s and as fast as it can, one after another in this one run. For each rate: the wall
 // time of the fade out when Enter opens an article, of Enter until the article is at rest, of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Bytes on the wire for the program's own frames: a highlight move in the menu, a full repaint
 // after a DAC change (one fade step) and a one-line scroll in the viewer, each against a naive
 // encoder that rewrites every cell with full colours. The frames come from the real program

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A frame's cost against the terminal's size: composing and encoding one fade step (every cell
 // changes), one line of viewer scroll and one cell, from 80x25 up to 1000x400. Each size reports
 // its time per frame as a ratio to 80x25 measured in the same run, so effects keep their timing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // velra-window's cost while nothing happens: the process's CPU time over a few seconds of the
 // program waiting for a key, with a still screen and with one blinking cell (which repaints
 // 70/16 times a second), on the display at hand (run it under X11 or Xvfb; without one it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Loads an article by key from arbitrary data file bytes and checks the slots against the
 // plain reading of the same bytes: the first block with the key, at most 1199 lines kept.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Feeds arbitrary bytes to the DOS text line reader and the index loader, and checks both
 // against the plain reading of the same bytes: same lines, same end, same index table.
 #include <cstddef>

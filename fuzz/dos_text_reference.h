@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The DOS text rules written the plain way over bytes in memory, to check the buffered reader
 // against. Slow and obvious on purpose; only the fuzz targets use it.
 #pragma once

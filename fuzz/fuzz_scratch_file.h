@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A scratch file that fuzz inputs are written to, so readers that open a path see them.
 // Owns one file in the temp folder per process; never touches anything else.
 #pragma once

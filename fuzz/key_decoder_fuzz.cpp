@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Feeds arbitrary terminal input to the key decoder, once as whole reads and once a byte or a
 // few at a time with the same pauses between: the keys must come out the same, each read
 // must settle on a pause, and what the decoder holds stays bounded.

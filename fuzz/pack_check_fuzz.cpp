@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Checks a pack made of arbitrary index and data file bytes: the checker must never fail on
 // them, every finding must name a place inside the file, quote no control byte, and the
 // block lengths it finds must be the ones velra's loader gives for the same keys.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The pack source conversions on arbitrary bytes: unpacking must never fail on a pack, and a
 // pack it takes must build back to the same bytes; UTF-8 to code page 437 must never fail on
 // text, and every code page 437 text must come back from its UTF-8 form.

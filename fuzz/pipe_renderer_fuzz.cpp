@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes arbitrary article lines through the pipe renderer into a console and checks what
 // must hold whatever the bytes: colours in range, the pages below the screen untouched, the
 // cursor on the window, and the same picture from the same start.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A whole session on the headless front end with an arbitrary index, data file and keys:
 // start-up, menu, viewer, pages and exit show must always end through the front end (the
 // exit show, Ctrl-Break, or the keys running out), never crash or leave cell memory bounds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Decodes arbitrary bytes as a packed screen picture at any row and checks the cells against
 // the byte codes applied the plain way; nothing but the cells may change.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Arbitrary cells and colours, as a pack's bytes and pipe codes can leave them, composed for a
 // terminal of any size and encoded: a model terminal fed the bytes must show exactly the
 // screen, and never meet a control byte or a sequence it does not know. So no article byte

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Build tool: turns a code page 437 8x16 PSF font into C++ for the pixel renderer, so the
 // programs carry their font and read no file at run time.
 //   velra_make_font FONT.psf OUT.cpp

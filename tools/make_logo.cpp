@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Build tool: draws the exit logo and its palette and writes them as C++ for velra::art.
 //   velra_make_logo OUT.cpp
 #include <fstream>

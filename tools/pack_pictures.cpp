@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Build tool: packs each picture's readable source into the screen picture format and writes
 // the C++ that carries them into the program as velra::art::NAME().
 //   velra_pack_pictures OUT.cpp NAME=SOURCE.art ...

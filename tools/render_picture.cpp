@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Renders a built-in picture, the logo, or any picture source to PNG through the pixel
 // renderer, for looking at the art.
 //   velra_render_picture NAME|SOURCE.art OUT.png

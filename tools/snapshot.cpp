@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs velra on the headless front end with a key script and writes what the screen showed at
 // the end to PNG, for looking at screens without a terminal.
 //   velra_snapshot PACK_DIR OUT.png [KEY...]

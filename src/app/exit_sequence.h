@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The show on the way out: the logo glowing up in 256-colour graphics, one of two exit pictures
 // sliding into view, the credits in pipe colours, then exit code 0. Never returns.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The pack's index: three lines per article (author, title, key), at most 50 articles.
 #pragma once
 

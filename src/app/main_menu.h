@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main menu: the scrolling 11-row list of titles, its thumb and author line, and its keys.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one owner of everything the program keeps for its whole run. Each test builds a fresh
 // one on the headless front end; velra builds one on the terminal.
 #pragma once

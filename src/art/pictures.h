@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The built-in artwork as packed data: seven 80x25 screen pictures, the exit logo and its
 // palette. Data only, generated at build time from src/art; nothing here draws.
 #pragma once

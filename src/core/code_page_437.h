@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The code page 437 character set as Unicode, the one table every tool and front end uses:
 // the glyphs the adapter draws for codes 0-255, symbols for 1-31 and 127 included. Pure.
 #pragma once

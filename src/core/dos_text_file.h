@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reads a pack file the way DOS text files are read: CR ends a line and eats one LF after it,
 // a lone LF is text, byte 26 ends the data, lines are cut to 255 characters.
 // Read-only and allocation-free: the buffer lives inside the object, which is reused.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's one pseudo-random generator: a 32-bit linear congruential seed, zero at start.
 // Its exact sequence matters: the auto-colour glints and the exit picture depend on it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "core/run_time_error.h"
 
 #include <cerrno>

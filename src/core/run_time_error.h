@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // DOS-style run-time error numbers and their message; ending the program is the front end's job.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A byte string with a fixed capacity of at most 255, the way the pack formats count lengths.
 // Storing or joining never grows past the capacity: the excess is cut off, never an error.
 #pragma once

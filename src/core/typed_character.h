@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a typed Unicode character gives as a key's character code: the one rule every front
 // end uses for text from the keyboard layout. Pure.
 #pragma once

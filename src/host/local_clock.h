@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The machine's wall clock as the firmware's time-of-day service gives it: local hours,
 // minutes, seconds and hundredths. Every front end on a real clock answers through it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Running out of memory ends the program the DOS way, "Runtime error 203 at obtaining
 // memory." and exit code 203, whatever asked for it, instead of an exception that could strike
 // again while the stack unwinds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The adapter's clock as the program sees it: a vertical retrace 70 times a second, retrace 0 at
 // the program's start, and the blink counter that shows blinking characters for 16 retraces and
 // hides them for the next 16. The console and every front end take their timing from here.

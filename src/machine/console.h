@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text console: cursor-addressed output through TextAttr into rows 0-24 of the cell memory,
 // two-part keys, delays and the retrace wait. It never touches a real terminal; the front end
 // shows the adapter whenever the program waits.

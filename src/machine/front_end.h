@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a front end gives the program: the time, waiting, keys, showing the adapter, and the
 // way out. Exactly one front end is linked: the terminal one into velra, the headless one into
 // the tests. Each defines FrontEnd::Impl and these members; there is no virtual dispatch.

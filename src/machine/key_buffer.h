@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The keyboard buffer: like the PC's, it holds 15 keys for the program, and a key that comes
 // while 15 wait is dropped. Typing ahead therefore never buries the program in work it cannot
 // get out of. Ctrl-Break is a flag beside the keys, never a key among them, so it always counts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The keyboard firmware's codes, the one list of them: the character codes and scan codes of the
 // keys the program acts on and the front ends give, and the two-part keys the front ends make.
 #pragma once

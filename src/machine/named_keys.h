@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The keys that type no character, by name, and what the PC's keyboard firmware gives for each:
 // the one mapping the window and the browser share. Each front end names its own keys (SDL's
 // scancodes, the page's keyCodes) as these.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PC speaker's beep as samples: a square wave from the timer's clock and a divisor, for
 // the front ends with sound of their own. Pure; playing the samples is each front end's job.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The emulated VGA adapter as plain state: text cell memory, CRTC display start and cursor,
 // the 256-entry DAC, the attribute controller, mode 0x13's frame buffer. No I/O, never fails:
 // out-of-range values are masked or wrapped the way the hardware does.

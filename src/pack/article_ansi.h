@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // An article's cells as text for a terminal: each row its glyphs in UTF-8 with colour escapes,
 // as the terminal front end writes them, then a reset and a line end. Pure: bytes out.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A whole article drawn as velra draws it, one row per line from its first line down: the
 // viewer's own row drawing (pipe colours, or auto colour in a scheme) on the emulated adapter,
 // with a line that runs past column 80 spilling onto the rows below as it does on screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // An article's cells as one tall PNG picture, 80 columns of 9x16 cells, through the adapter's
 // pixel renderer and its PNG writer. Pure: bytes out.
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Runs velra-pack build on the shipped pack's source. The pack's deliberate findings (codes
 # shown as text) would fill every build's output, so the check's report is shown only when it
 # fails the build; otherwise its summary line alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A subcommand's arguments split into options and operands, against the options it knows.
 // getopt keeps global state and reorders argv; a subcommand's arguments are parsed from a span.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pack text between code page 437 bytes and UTF-8, both ways, for writers who edit in a modern
 // editor. Every one of the 256 codes has exactly one UTF-8 form, so bytes survive a round trip.
 // Pure: no I/O, and it knows nothing of lines, files or pipe codes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The data file's rules in one pass over it, read as velra reads it: the blocks of the keys
 // the index lists, marker look-alikes, articles too long, empty or cut, and in every line an
 // article shows, its bytes and pipe codes. It draws nothing; the stale-text rule does that.

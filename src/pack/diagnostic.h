@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One problem found in a pack, written as compilers write theirs so that editors jump to it:
 // "FILE:LINE:COLUMN: error|warning: message [rule]".
 #pragma once

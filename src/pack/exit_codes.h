@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What velra-pack's exit code tells a script: clean, problems found, or nothing could be done.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The findings for one pack file, named as the writer typed the pack's folder.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "pack/file_end_rules.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Rules about how a whole pack file is read, once velra's reader has been through it: line
 // ends velra never sees, and a byte 26 that ends the data early.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The index file's rules: entries as velra's loader makes them, titles and authors measured
 // against the places the menu draws and blanks, and keys against the data file's blocks.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // velra-pack: the writer's tool, run on the headless front end so that it draws what velra does.
 #include <exception>
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // velra-pack check: every rule a pack breaks, as FILE:LINE:COLUMN diagnostics, found with
 // velra's own reader, loaders and viewer.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One velra-pack subcommand: its name, what its help says, and the function that runs it.
 // Each command lives in its own file and is listed once in the table of pack_commands.cpp.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // velra-pack's command line: the table of subcommands, the overall help and version, and
 // the dispatch. Writes only to the streams it is given, so tests run it in-process.
 #pragma once

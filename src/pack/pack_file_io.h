@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading and writing a pack's two files in a folder. Writing goes through a temporary file
 // and a rename, so a failed build never leaves half a pack behind.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The two files velra reads, as bytes, and how a pack's source becomes them. Pure: writing
 // them to disk is the caller's job.
 #pragma once

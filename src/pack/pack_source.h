@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A pack as a writer keeps it: its articles in order, each with its index fields and lines, and
 // the free text at the top of the data file. Text is held in code page 437, as the pack files
 // hold it; the source folder and the two pack files are two ways of writing this down.

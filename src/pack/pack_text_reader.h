@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Walks a pack file line by line exactly as velra reads it (the same DOS text reader), and
 // says where each line lies for an editor: editors end a line at LF, velra at CR, so the two
 // numberings part at a lone LF or a lone CR.

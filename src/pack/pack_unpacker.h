@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Turns the two pack files back into a pack's source, for a writer who has only the DOS
 // files. Only a pack that the source form can hold exactly is taken: building the result
 // must give the same bytes, or unpacking refuses with the reason, so nothing is lost.

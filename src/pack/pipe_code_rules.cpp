@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "pack/pipe_code_rules.h"
 
 #include <cstddef>

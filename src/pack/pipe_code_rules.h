@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Rules for an article line's pipe codes, read exactly as the viewer's renderer reads them:
 // codes that show as text, codes swallowed without a colour change, and lines too wide.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Rules for text velra writes to the screen (titles, authors, article lines): bytes that act
 // on the console instead of showing, tabs, and bytes that look like UTF-8.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The writer's commands for a pack's source folder: build it into the two pack files, and
 // unpack a pack into one. Arguments are those after the command's name; output goes to the
 // given streams so that tests can read it.

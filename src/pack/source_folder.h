@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The pack's source folder: one UTF-8 text file per article ("NAME.txt": a short header, an
 // empty line, the article's lines), an "order" file naming the articles in menu order, and an
 // optional "preamble" with the free text at the top of the data file. Reads and writes it,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The stale-text rule: opens each article in velra's own viewer on the headless front end,
 // draws every scroll position in pipe mode, after Tab on and off and scrolling back up, and
 // finds the cells of the text rows a draw leaves as an earlier draw wrote them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // velra-pack web: a pack published as a static web page that runs velra itself.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // velra on a web page: the same program as velra, on the browser front end.
 #include <optional>
 

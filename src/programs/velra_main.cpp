@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // velra on the terminal: the terminal front end runs the program and gives the terminal back.
 #include <optional>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // velra in a window: the same program as velra, on the window front end.
 #include <cstdio>
 #include <optional>

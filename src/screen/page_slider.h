@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The pages kept below the visible screen (help at row 25, notes at row 50) and the sliding of
 // the display start that shows them. Moves only the display start and those rows; every slide
 // ends where it was asked to, and every show ends at display start 0.

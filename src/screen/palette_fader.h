@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Palette fades on the adapter's DAC: one step per component per vertical retrace, so all on
 // screen dims or brightens at once. Owns no state; the saved palette belongs to the caller.
 #pragma once

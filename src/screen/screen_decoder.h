@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Unpacks a packed screen picture straight into the adapter's cell memory at a given row.
 // Writes cells only: never touches the Console, its cursor or TextAttr.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Finds one article in the pack's data file by its key and copies its lines into the slots.
 // It scans from the start of the file on every call and allocates nothing; ending the program
 // on a file failure is the caller's job.

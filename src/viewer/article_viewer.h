@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The viewer: 21 text rows of one article over the viewer frame, the status line with the
 // position, the progress bar and the spinner, and the keys that scroll and recolour. It reads
 // keys until Enter or Esc; it allocates nothing and leaves the pages below the screen alone.

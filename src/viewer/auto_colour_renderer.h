@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes one line at the cursor in dark grey with glints running through a colour scheme's
 // brighter colours. Only the foreground changes; pipe codes are plain text here.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The article's line slots: 1200 lines of up to 179 characters, obtained once at start-up and
 // reused for every article. It never grows, never frees early and never clears a slot itself.
 #pragma once

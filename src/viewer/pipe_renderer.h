@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes one line of article text at the cursor, turning "|NN" and "|Bn" colour codes into
 // colour changes. It owns the pipe colour state's rules, not its storage, and never moves
 // the cursor except by writing.

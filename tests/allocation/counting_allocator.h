@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The global allocation functions, replaced for this test program only, so that the other
 // tests keep the sanitizer's own checks of new and delete; and the C heap's malloc, calloc and
 // realloc, wrapped at link time (--wrap) for every call the program's own code makes. Both are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // After start-up the program allocates nothing, through a whole session and its exit show, and
 // running out of memory anywhere ends it with run-time error 203.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The viewer obtains its line slots once and allocates nothing while an article is viewed.
 #include <gtest/gtest.h>
 

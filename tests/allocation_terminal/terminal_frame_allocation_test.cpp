@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal front end allocates nothing per frame: after its first frame, a fade out and in
 // (every cell each step), a page slide, text written, and the terminal resized larger, too
 // small for the screen and back, all run on a pseudo-terminal without one allocation.

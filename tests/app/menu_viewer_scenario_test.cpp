@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whole flows from the menu into an article and back, on virtual time.
 #include <gtest/gtest.h>
 

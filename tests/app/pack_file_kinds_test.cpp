@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whatever stands under a pack file's name, only a plain file is read: anything else stops the
 // program when it is opened, as DOS refused it, and nothing is left waiting on it.
 #include <gtest/gtest.h>

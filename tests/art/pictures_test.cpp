@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The places and texts of the built-in pictures that the program writes over or relies on.
 #include "art/pictures.h"
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Leaving other than by the exit show gives the shell its screen back as it was: what was
 # printed before velra is still there, nothing of velra's frame is, and the reason ("^C" or
 # the run-time error) stands on a line of its own above the prompt. After the exit show the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Ctrl-C and Ctrl-\ end velra at once while it scans a huge data file or index (a sparse 64 GB
 # one takes a minute to read), and the terminal is given back.
 source "$(dirname "$0")/lib/e2e_tmux.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Ctrl-C while the help or notes page is up (the display moved down the adapter's memory) gives
 # the shell its own screen back as it was: its lines kept, "^C" on a line of its own below the
 # command, the prompt after it.

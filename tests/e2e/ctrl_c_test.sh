@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Ctrl-C is Ctrl-Break: exit code 255, "^C" where the console's cursor was, and the terminal back
 # in its normal modes after. Ctrl-\ is the way out that always works, also with 255.
 source "$(dirname "$0")/lib/e2e_tmux.sh"

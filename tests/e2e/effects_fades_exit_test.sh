@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Fades and the exit show as a user sees them: opening an article fades the menu out and the
 # viewer frame in step by step; going back has no fade; Esc in the menu fades out, glows the
 # logo up and away in half blocks, slides the exit picture down and leaves it with the credits

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The help and notes pages as a user sees them: F1 and F2 slide the page up row by row over
 # about a second (two for the notes, past the help page), a key slides it back, and the screen
 # underneath is as it was, in the menu and in the viewer (where F5 is help too). F2 does

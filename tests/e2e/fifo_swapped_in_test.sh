@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # A FIFO put in place of the data file while the viewer fades in is refused when it is opened
 # (run-time error 5), instead of hanging velra in the open for a writer that never comes.
 source "$(dirname "$0")/lib/e2e_tmux.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The menu's first screen as a person sees it in an 80x25 terminal of 256 colours.
 source "$(dirname "$0")/lib/e2e_tmux.sh"
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The harness's own checks: each refuses what it must refuse, the terminal check among them on
 # programs that leave the terminal in each wrong way, and a run leaves no tmux server or socket
 # file behind.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The keyboard buffer: 15 keys typed ahead are all acted on, a longer burst is cut to 15, so a
 # held Enter settles within the time of 15 Enters instead of playing every fade it typed.
 source "$(dirname "$0")/lib/e2e_tmux.sh"

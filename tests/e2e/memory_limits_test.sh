@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # velra keeps its state in static storage: with the stack limited to 256 KB it starts, shows
 # an article and ends as usual.
 source "$(dirname "$0")/lib/e2e_tmux.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Moving the highlight, scrolling the list past its last row, and the way out.
 source "$(dirname "$0")/lib/e2e_tmux.sh"
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # An error before anything is drawn: only the message, on stderr, and its number as exit code.
 source "$(dirname "$0")/lib/e2e_tmux.sh"
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Without a terminal velra says so on stderr and exits non-zero, touching nothing.
 source "$(dirname "$0")/lib/e2e_tmux.sh"
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Keys as other terminals send them reach the program, and a locale without UTF-8 gets ASCII.
 source "$(dirname "$0")/lib/e2e_tmux.sh"
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # velra-pack render --ansi piped into less -R, as a writer reads an article in the terminal:
 # the chart's glyphs and colours on screen, the colour of a swatch as velra shows it, and the
 # shell back after q.

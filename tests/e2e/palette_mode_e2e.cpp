@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Palette mode end to end: the real velra on a pseudo-terminal read into the model terminal.
 // A terminal that answers the colour query gets the palette and sees the very screens a 24-bit
 // terminal sees; one that does not stays in cell colours. Every way out gives the palette back

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # A terminal too small gets a centred notice and keys are not acted on unseen; grown back, the
 # screen returns whole; larger, it sits centred.
 source "$(dirname "$0")/lib/e2e_tmux.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The real velra on the committed bad packs: each ends in its run-time error or a working
 # menu, and the terminal is given back in its own modes every time.
 source "$(dirname "$0")/lib/e2e_tmux.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # velra on a read-only copy of the shipped pack, run as an unprivileged user when the test
 # is root so the permissions really bind: a whole session works, and afterwards the folder
 # and its files are byte for byte and timestamp for timestamp as they were.

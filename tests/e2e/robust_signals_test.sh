@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # SIGTERM, SIGHUP and SIGINT in the menu, the viewer, a page slide and a fade: each leaves the
 # terminal as it was, and the exit status is that of the signal.
 source "$(dirname "$0")/lib/e2e_tmux.sh"

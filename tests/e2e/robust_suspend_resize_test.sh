@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Ctrl-Z gives the shell back in its own modes and fg returns to the same screen; a 40x10
 # terminal shows the size notice and growing back shows the right screen again.
 source "$(dirname "$0")/lib/e2e_tmux.sh"

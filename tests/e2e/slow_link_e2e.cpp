@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // velra over a slow link: the shipped pack through a pseudo-terminal read at 10 KB/s. The
 // program's own clock never waits on the terminal, and the terminal is sent the newest screen
 // rather than every frame, so a trip into an article and back costs about what it costs on a

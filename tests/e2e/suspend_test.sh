@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Ctrl-Z stops velra the way the shell expects, with the terminal given back; fg brings the
 # screen back. SIGTERM after that restores the terminal too.
 source "$(dirname "$0")/lib/e2e_tmux.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # velra in the most common terminal, 80x24: the menu, the viewer, the help page and the exit
 # show each keep everything a person reads on rows 1-24; below that a notice says what is
 # needed, and keys typed under it are not acted on unseen.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The terminal is never left broken: a terminal that cannot show a screen is refused before
 # anything is sent to it; with standard input opened read-only on the tty (velra </dev/tty)
 # SIGTERM and Ctrl-Z still give the terminal back; and every signal that ends a process ends

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Stopped with Ctrl-Z, run on with bg, then brought back with fg: velra keeps its hands off the
 # tty while in the background and takes it back, screen and keys, once it is in front again.
 source "$(dirname "$0")/lib/e2e_tmux.sh"

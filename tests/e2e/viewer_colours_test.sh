@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The viewer's colours as a user sees them: pipe codes become colours and vanish; Tab turns on
 # auto colour, which glints the text in the scheme's colours and shows the codes as text;
 # Left and Right step through the five schemes; Space picks a new text colour.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The viewer at the edges of an article, on a small pack of its own: shorter than the screen,
 # empty, exactly 21 lines, and a row 21 that runs past the last column into the frame.
 source "$(dirname "$0")/lib/e2e_tmux.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The viewer on a 327-line article: its text on rows 1-21, the key and the position in the
 # frame, the bar and the spinner; every scrolling key moves the text and the numbers together;
 # Esc and Enter go back to the menu with the same entry highlighted.

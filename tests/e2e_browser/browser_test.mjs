@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // velra's page as a reader sees it, in Debian's chromium driven by puppeteer-core: the page
 // of `velra-pack web` served on 127.0.0.1, the menu's highlight in its exact VGA colour and
 // moving with Down, an article and the help page pixel for pixel as velra_snapshot draws

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The page of `velra-pack web` in headless chromium (browser_test.mjs does the looking).
 #   browser_test.sh VELRA_PACK VELRA_SNAPSHOT WEB_FILES NPM_FOLDER PACK_DIR
 # Skipped (77) with one line where the browser build or chromium is missing.

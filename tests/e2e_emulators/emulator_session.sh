@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # One whole velra session in a real terminal emulator's window under Xvfb, checked from window
 # dumps: the menu's highlight moving, the help page sliding in, the fade into an article passing
 # through darker colours and coming back, the viewer's status line, and the exit show's credits

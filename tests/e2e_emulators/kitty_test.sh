@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # velra in kitty under Xvfb, drawn by Mesa's software renderer, keys typed through XTEST, the
 # window photographed with xwd. kitty answers the colour query and has no setting to leave it
 # unanswered, so the palette run is kitty as users have it, and the cell run starts velra as

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # velra in Debian's xterm under Xvfb, keys typed through XTEST, the window photographed with
 # xwd: once with xterm answering the colour query (palette mode) and once with colour
 # operations turned off (cell mode).

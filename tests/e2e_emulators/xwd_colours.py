@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Colours in an xterm window dump, for the xterm end-to-end test.
 
   xwd_colours.py band FILE R G B   -> "COUNT TOP BOTTOM": pixels of exactly that colour and the

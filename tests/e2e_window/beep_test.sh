@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # velra-window's beep as a user hears it, under Xvfb: an article with a bell in its first line
 # opened from the menu; SDL's disk audio driver writes what the speaker played, read back for
 # the tone's pitch and length. Without sound the same article opens silently, with nothing on

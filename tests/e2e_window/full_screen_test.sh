@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # velra-window full screen, as a desktop's window manager makes it: F11 and Alt-Enter fill a
 # 1920x1080 screen with the picture at 4:3 between black bars, keys still reach the program,
 # the same keys give the window back at 720x540, and Alt-Enter never reaches the program as

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Starting and ending velra-window in the window end-to-end scripts. Source after the display
 # helper's x_test_begin, with $program the velra-window under test and $pack its pack folder.
 

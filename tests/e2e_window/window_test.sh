@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # velra-window as a user sees it, under Xvfb: the intro, the menu and its highlight moving, a
 # fade into the viewer on a pipe-code article, the exit show's credits kept until a key, and
 # the exit codes for Esc, Ctrl-C and closing the window. Screens are read back with xwd.

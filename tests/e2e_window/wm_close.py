@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Asks a window to close the way a window manager's close button does: a WM_DELETE_WINDOW
 client message. Xlib through ctypes, so the tests need no Python X library.
 

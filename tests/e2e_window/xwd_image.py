@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Reads an X window dump (xwd, 24/32-bit ZPixmap) and answers questions about its pixels.
 
   xwd_image.py size FILE                 -> "W H"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # cpack -G DEB from a Release tree of only the installed programs: velra's package, and
 # velra-window's beside it where that is built; their control fields and contents are right,
 # and unpacked into a scratch root their programs run from there.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # cmake --install into a scratch DESTDIR: exactly the expected files land under the prefix, and
 # the programs run from there: velra on the installed sample pack in tmux up to its menu and
 # out again, velra-pack check on the same pack clean.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Every manual page in the source formats without a single warning under both groff and
 # mandoc's linter, as man -l would show it.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The layer check on small planted trees: an include or a CMake link down is let through, one
 up or sideways refused, with the file and line named. usage: planted_include_test.py CHECK_LAYERS"""
 import os

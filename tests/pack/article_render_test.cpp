@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // An article drawn whole by velra-pack render: the picture against a golden image, and the
 // terminal text against the screen velra's own viewer shows.
 #include <gtest/gtest.h>

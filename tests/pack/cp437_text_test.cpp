@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "pack/cp437_text.h"
 
 #include <gtest/gtest.h>

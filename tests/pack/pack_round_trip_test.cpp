@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Unpacking a pack into a source folder and building it again gives the same two files.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The real velra-pack as a writer runs it on the shipped pack: unpack into a source folder,
 # build it back to the same bytes, render an article to a PNG, and the exit codes of the
 # failures a writer meets. Arguments: the program and the shipped pack's folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The shipped pack and the program agree about who made what.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // velra-pack build and unpack as a writer runs them: files written or not, what is reported
 // and where, and the exit codes.
 #include "pack/source_commands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading a writer's source folder: what it builds into, and every fault with its place.
 #include "pack/source_folder.h"
 

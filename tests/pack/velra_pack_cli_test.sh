@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The real velra-pack program as a script or CI job runs it: exit codes, which stream says
 # what, and the diagnostics' shape. Arguments: the program and the shipped pack's folder.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Data files a pack could ship with, opened in the viewer: each ends in the run-time error a
 // user should see or in a correct viewer screen, and the scan stays in bounded memory.
 #include <gtest/gtest.h>

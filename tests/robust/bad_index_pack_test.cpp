@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Index files a careless or hostile pack maker could ship, run through the real start-up and
 // menu: each ends in the run-time error a user should see, or in a sound menu screen.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Ctrl-Break acts during a scan of a data file of any size, as DOS checked for it at every
 // file call: a slow disk is modelled by a virtual cost for each file call.
 #include <gtest/gtest.h>

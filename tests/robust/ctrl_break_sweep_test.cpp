@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Ctrl-Break at any moment of a whole session, swept over virtual time: during the intro, the
 // menu, a fade, the viewer, a page slide and the exit show it always ends the program with
 // 255, soon; after the program's own end it changes nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The keys a terminal's bytes make must not depend on how the reads split them: found by
 // fuzzing, where an overlong sequence cut in one read typed its tail as keys.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The keyboard buffer holds 15 keys and drops what comes while it is full, so a held key or a
 // paste cannot queue minutes of work; Ctrl-Break gets through whatever the buffer holds.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A session leaves the pack exactly as it found it: the same files, bytes, modification and
 // change times, and no file added to or removed from the folder, which is made read-only.
 #include <gtest/gtest.h>

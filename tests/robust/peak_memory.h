@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The process's peak resident size as Linux reports it, for tests that bound a scan's memory.
 // Reads /proc only; without it the answers are empty and the test skips its check.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Peak resident memory of velra while it shows the longest article of the shipped pack, side
 # by side with less on the same data file, both in an 80x25 tmux pane. Prints both in KiB.
 # Usage: tests/robust/peak_memory_vs_less.sh VELRA [PACK]   (VELRA: a Release build)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Memcheck over scripted headless sessions (start-up, menu, viewer, pages, exit show, and the
 # bad packs) in a build without sanitizers, in its own folder. Non-zero on any error or leak.
 set -euo pipefail

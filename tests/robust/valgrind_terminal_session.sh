@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Memcheck over the real velra in tmux on the shipped pack: the longest article to its end,
 # the help page, the exit show. VELRA: a build without sanitizers (build-valgrind/velra).
 # Non-zero when memcheck reports an error or a leak; still reachable blocks (the line slots,

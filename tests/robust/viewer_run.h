@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The article viewer on the headless front end with everything it borrows from the program,
 // for tests that open one article from a data file written into a scratch folder.
 #pragma once

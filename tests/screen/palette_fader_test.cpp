@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "screen/palette_fader.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The whole program on the headless front end, with a pack written into a scratch folder.
 #pragma once
 

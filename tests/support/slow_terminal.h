@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A terminal at the far end of a slow link: runs a program on a pseudo-terminal and reads its
 // side at a fixed rate, as an ssh session over a slow line drains it, into a model screen.
 // Like every xterm-like terminal it answers a status query (CSI 5 n) once it has read all

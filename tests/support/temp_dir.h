@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A scratch folder for a test's files, removed when the test ends.
 #pragma once
 

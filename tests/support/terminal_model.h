@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A tiny terminal for tests: understands what the encoder sends (CUP, SGR colours, scroll region
 // with line insert and delete, UTF-8 text, autowrap off, OSC 4 / OSC 104 on a 16-colour palette
 // whose cells change colour with it), drops a sequence cut short by a new ESC

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "viewer/auto_colour_renderer.h"
 
 #include <gtest/gtest.h>

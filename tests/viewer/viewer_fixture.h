@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A viewer on the headless machine with its own pack data file, for the viewer's tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window front end with the program on its own thread, on SDL's offscreen driver: keys
 // go in as SDL events, presented frames come back through the observer.
 #include "host/window/window_session.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reads a picture's readable source (a legend, a glyph layer in code page 437 as UTF-8, and a
 // colour layer of legend keys) into a grid of cells. Pure text in, cells out; no files.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes byte tables as C++ source for the build's generated files. Text out, no files.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Draws the exit logo, the pack's name in rounded glowing letters, and computes its palette, a
 // ramp from black through blue and cyan to white. Pure functions of nothing: same data each run.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A PSF console font (version 1 or 2, uncompressed) with its Unicode table, looked up by code
 // page 437 code. Parses bytes given by the caller; no files.
 #pragma once

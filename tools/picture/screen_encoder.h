@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Packs a grid of text cells, 80 to a row, into the screen picture byte format the decoder
 // reads. Pure: no I/O. Blanks on black at the ends of rows are left out (they show through).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The browser front end's state. The program runs on the page's one thread; its waits
 // (read_key, delay_ms, wait_retrace) yield to the page through ASYNCIFY, and the page's key
 // handler calls in between them to fill the keyboard buffer and wake the wait.

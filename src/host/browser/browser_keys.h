@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's keyboard events as the PC keyboard firmware gives keys, as in the window: the
 // named keys (cursor, function, Enter, Esc, Tab, Backspace) through the mapping every front end
 // shares, Ctrl with a letter as its control code, Ctrl-C as Ctrl-Break, and what the layout

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs the program on the browser front end: the page's canvas, keys and timers.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The front end for tests: a virtual clock that only moves when the program waits, keys from a
 // script, and a record of every frame shown. Ending the program throws ProgramEnded.
 #pragma once

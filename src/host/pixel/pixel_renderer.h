@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The adapter's picture as pixels, the one renderer every window, canvas and picture tool uses:
 // text mode as 720x400 (80x25 cells of 9x16, console-data's code page 437 8x16 font), mode
 // 0x13 as 640x400 (320x200 each pixel doubled). Pure: adapter state in, RGBA out; no I/O.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // PixelImage to and from PNG bytes through libpng, for the picture tools and golden tests.
 // Bytes in, bytes out: the caller reads and writes files.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the pixel renderer needs of the adapter at one moment, copied out so that a front end
 // can draw it later (on another thread, or after the program has ended), and the firmware's
 // teletype output for a run-time error's message written into it.

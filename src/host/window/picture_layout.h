@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the adapter's picture goes in a window of any size: the monitor's 4:3 shape, centred,
 // the rest black; and how it is scaled there. Pure arithmetic.
 #pragma once

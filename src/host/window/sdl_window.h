@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window itself: an SDL window, renderer and the picture's textures. Shows a picture at
 // 4:3, letterboxed, sharp at whole multiples and smooth in between; reads back what it shows
 // for tests. Main thread only, as SDL's video functions are.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // SDL and the libraries under it (D-Bus, X11, the GL drivers) keep allocations for the life of
 // the process and free some only when unloaded; the leak checker of the sanitizer build would
 // report them as ours. The thread that owns SDL runs inside this guard (it acts on its own

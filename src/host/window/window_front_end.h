@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window front end's shared state. The program runs on its own thread and only publishes
 // screens and takes keys; the main thread owns SDL, the window and presenting. One mutex.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/window/window_keys.h"
 
 #include "core/code_page_437.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // SDL keyboard events as the PC keyboard firmware gives keys: the named keys (cursor, function,
 // Enter, Esc, Tab, Backspace) through the mapping every front end shares, printable characters
 // by what the layout typed (SDL's text input), the keypad by Num Lock. Pure: no SDL calls.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs the program in a window: SDL and the window on the main thread, the program on its
 // own thread, so presenting at the display's vertical sync never holds the program's clock.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's PC speaker: SDL's audio, opened at the first beep, with the beep's tone queued
 // at each. Main thread only, as the rest of SDL here. Where there is no sound (no device, no
 // sound server, an ssh session) it stays silent and says nothing.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Photographs velra in a real terminal for a person to look at: the menu, the viewer in pipe
 # and in auto colour, the help page mid-slide, the exit logo mid-fade and the final credits,
 # each as a PNG through the console font. Not a test: it checks nothing and only writes PNGs.

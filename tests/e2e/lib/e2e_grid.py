@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Reads what `tmux capture-pane -p -e -N` printed into a grid of cells (glyph, foreground,
 # background as RGB) and answers the end-to-end scripts' questions about it. Pure reading:
 # it never talks to tmux itself.

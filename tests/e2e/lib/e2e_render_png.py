@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Renders a `tmux capture-pane -p -e -N` capture to a PNG through the code page 437 8x16
 # console font, so a person can look at what velra drew. Reads files only; writes one PNG.
 # usage: e2e_render_png.py CAPTURE OUT.png [FONT.psf.gz]

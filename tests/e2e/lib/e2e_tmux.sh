@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # shellcheck shell=bash
 # Sourced by every end-to-end script: velra run from an interactive shell in a tmux server of
 # this run's own, at 80x25 in 24-bit colour; keys sent with send-keys, the screen read back as a

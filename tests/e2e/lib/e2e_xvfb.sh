@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # A display of the test's own for the end-to-end scripts that photograph X windows, and what
 # every such script starts with. Source it, then call x_test_begin with the tools it needs.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whole screens of the program, drawn by the pixel renderer, against PNGs looked at by a
 // person. To regenerate on purpose: VELRA_UPDATE_GOLDEN=1, then view and diff the PNGs.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The named keys and Ctrl with a letter come out of every front end as the same key presses:
 // what the terminal's decoder makes of a terminal's bytes, the window of SDL's key and the
 // browser of the page's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window on SDL's offscreen driver: what it presents, read back, is exactly the
 // renderer's picture.
 #include "host/window/sdl_window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Code page 437 glyphs for the terminal: each of the 256 codes as UTF-8 (or as ASCII when the
 // locale cannot show UTF-8). No code maps to a control byte.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The decimal digits of a number as escape parameters and notices carry them, made without the
 // heap: a frame allocates nothing. The codec's one number writer.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Turns one terminal screen into the bytes that bring a terminal from the screen it shows to
 // the next: changed cells only, colours coalesced, whole-row moves as scrolls, margins only when
 // they change, all inside synchronized-output brackets. Pure: returns bytes, writes nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Keeps at most one frame in flight to the terminal. After each frame the front end asks for a
 // device status report; the terminal answers once it has taken in everything before the query,
 // so the answer is the sign that the next frame may go. A full kernel buffer is no such sign

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Terminal input bytes to DOS keys: a pure state machine fed bytes, with an explicit timeout()
 // that settles a lone Esc. It never reads; the front end polls the tty and feeds what came.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Conversions between 8-bit screen levels and linear light (gamma 2.2), as tables built at
 // compile time, so averaging the logo's pixels needs no maths library at run time.
 #pragma once

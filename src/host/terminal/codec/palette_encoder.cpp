@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/terminal/codec/palette_encoder.h"
 
 #include "host/terminal/codec/decimal_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Palette mode's colour changes: the terminal's 16 indexed colours set from the DAC with OSC 4,
 // only the entries the screen shows and whose colour the terminal does not hold yet. Pure.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Colours on the wire: which colour depth a terminal gets, and the pure conversions from the
 // adapter's DAC levels to 24-bit, xterm 256-colour and ANSI 16-colour numbers. No I/O; only
 // environment_colour_depth reads the environment.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a terminal of a given size should show for the adapter's state: glyphs with resolved
 // colours, the 80x25 screen centred (or a notice when it does not fit), graphics as half-block
 // cells. Pure: it reads the adapter and writes nothing.

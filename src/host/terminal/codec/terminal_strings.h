@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The fixed byte strings that take a terminal over and give it back, and the last screen
 // printed onto the main screen. Pure; the leave string is built once, before any signal.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // When the terminal front end's wait loop must wake by itself. Everything else that matters
 // (a key, the terminal's answer, the output taking more bytes, a signal, a resize) wakes it
 // through poll(); when nothing here is due, the loop waits for those alone, with no timeout.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal front end's state: the tty, the key decoder and queue, the screen the terminal
 // shows and the colour depth. Only the terminal session and the FrontEnd members use it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs the program on the real terminal: takes it over, runs, and gives it back on every way out.
 // The program itself never sees the terminal; it only sees FrontEnd.
 #pragma once

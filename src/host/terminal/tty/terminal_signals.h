@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The process-wide restore record and the signal handlers that use it: termination and crash
 // signals give the terminal back with async-signal-safe calls only, then die by the signal;
 // resize, continue and stop only wake the wait loop through a self-pipe.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Palette mode: a DAC change reaches the terminal as OSC 4 for the entries that changed, and a
 // terminal with a palette then shows exactly what a 24-bit terminal shows in cell colours.
 #include "host/terminal/codec/palette_encoder.h"

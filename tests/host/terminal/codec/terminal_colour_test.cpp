@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/terminal/codec/terminal_colour.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // When the wait loop wakes by itself: never while the menu sits still, only for what is due.
 #include "host/terminal/codec/wait_plan.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal's answers to our queries come in on the same bytes as the keys, anywhere among
 // them and split anywhere by the reads: they must be seen as answers and never typed as keys.
 #include <gtest/gtest.h>

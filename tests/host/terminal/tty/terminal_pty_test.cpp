@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real velra on a pseudo-terminal whose reader stops while the viewer scrolls: velra's
 // frames back up until its write blocks part way through a frame, and SIGTERM arrives then.
 // Once the reader goes on, the terminal must be exactly as a shell wants it back. (Where in a
