@@ -12,6 +12,7 @@ failing_read=$(realpath "$3")
 scratch=$(mktemp -d)
 disk=$scratch/disk
 cleanup() {
+  chattr -i "$scratch/immutable/velra01.dat" 2>/dev/null || true
   if mountpoint -q "$disk" 2>/dev/null; then umount -l "$disk"; fi
   rm -rf "$scratch"
 }
@@ -75,6 +76,22 @@ expect_err "the unreplaceable index" "$scratch/folder-index/velra01.ndx: is a fo
 expect_err "the unreplaceable index" "nothing written"
 [ "$(state "$scratch/folder-index")" = "$before" ] || fail "the old data file was replaced"
 ok "an index that cannot be replaced leaves the data file as it was, and is named"
+
+# A data file that cannot be replaced once the index has been (immutable, which holds for
+# root too): the index is put back as it was.
+old_pack "$scratch/immutable"
+if chattr +i "$scratch/immutable/velra01.dat" 2>/dev/null; then
+  before=$(state "$scratch/immutable")
+  expect_exit 1 "build where the data file is immutable" "$program" build "$scratch/src" \
+    "$scratch/immutable"
+  chattr -i "$scratch/immutable/velra01.dat"
+  expect_err "the unreplaceable data file" "$scratch/immutable/velra01.dat: operation not permitted"
+  expect_err "the unreplaceable data file" "nothing written"
+  [ "$(state "$scratch/immutable")" = "$before" ] || fail "the index was not put back as it was"
+  ok "a data file that cannot be replaced puts the index back as it was"
+else
+  echo "skip the immutable data file: chattr +i needs root and a file system that keeps it"
+fi
 
 # A build whose check finds an error leaves the old pack for make to rebuild.
 cp -r "$scratch/src" "$scratch/bad-src"
