@@ -17,16 +17,7 @@ cleanup() {
   rm -rf "$scratch"
 }
 trap cleanup EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-ok() { echo "ok   $*"; }
-
-expect_exit() {  # expect_exit CODE DESCRIPTION COMMAND...
-  local want=$1 what=$2 got=0
-  shift 2
-  "$@" >"$scratch/out" 2>"$scratch/err" || got=$?
-  [ "$got" -eq "$want" ] || fail "$what: exit $got, expected $want ($(head -c 400 "$scratch/err"))"
-}
+source "$(dirname "$0")/cli_checks.sh"
 expect_err() {  # expect_err DESCRIPTION TEXT: stderr holds TEXT
   grep -qF -- "$2" "$scratch/err" || fail "$1: stderr lacks '$2': $(head -c 400 "$scratch/err")"
 }
