@@ -150,10 +150,10 @@ TEST(KeyboardTable, TheProgramsNamedCodesAreTheTablesOwn) {
   EXPECT_EQ(key_press::ctrl_z, (KeyPress{26, 0x2c}));
   EXPECT_EQ(key_press::ctrl_backslash, (KeyPress{0x1c, 0x2b}));
   // The scan codes the menu and the viewer act on.
-  const std::uint8_t scans[] = {scan_code::f1,    scan_code::f2,   scan_code::f5,
-                                scan_code::home,  scan_code::up,   scan_code::page_up,
-                                scan_code::left,  scan_code::right, scan_code::end,
-                                scan_code::down,  scan_code::page_down};
+  const std::uint8_t scans[] = {scan_code::f1,   scan_code::f2,       scan_code::f5,
+                                scan_code::home, scan_code::up,       scan_code::page_up,
+                                scan_code::left, scan_code::right,    scan_code::end,
+                                scan_code::down, scan_code::page_down};
   const std::uint8_t expected[] = {59, 60, 63, 71, 72, 73, 75, 77, 79, 80, 81};
   for (std::size_t i = 0; i < std::size(scans); ++i) EXPECT_EQ(scans[i], expected[i]) << i;
 }
