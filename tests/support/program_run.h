@@ -8,7 +8,9 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -73,6 +75,7 @@ class ProgramRun {
       ::execv(setup.program.c_str(), argv.data());
       ::_exit(127);
     }
+    if (setup.on_pty) ::tcgetattr(output_, &modes_before_);
     ::close(error_pipe[1]);
     error_ = error_pipe[0];
     if (!setup.on_pty) {
@@ -94,6 +97,14 @@ class ProgramRun {
   bool started() const { return pid_ > 0 && output_ >= 0; }
   pid_t pid() const { return pid_; }
   int terminal() const { return output_; }
+  // The pseudo-terminal's modes as the program found them.
+  const termios& modes_before() const { return modes_before_; }
+  // Bytes written to the terminal and not read yet.
+  std::size_t unread() const {
+    int n = 0;
+    ::ioctl(output_, FIONREAD, &n);
+    return static_cast<std::size_t>(n);
+  }
 
   // Reads what either stream has (waiting up to `wait_ms` for it); false once the terminal's
   // side has ended (the program has gone).
@@ -159,6 +170,7 @@ class ProgramRun {
   int error_ = -1;
   pid_t pid_ = -1;
   bool reaped_ = false;
+  termios modes_before_{};
 };
 
 // The text of a pty's output as a program printed it: the terminal's CR LF back to LF.
