@@ -15,10 +15,11 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
     } else if (option && argument == "--version") {
       return {CommandLine::Action::version, {}, {}};
     } else if (option) {
-      return {CommandLine::Action::usage_error, {},
-              "unknown option '" + std::string(argument) + "'"};
+      return {
+          CommandLine::Action::usage_error, {}, "unknown option '" + std::string(argument) + "'"};
     } else if (line.pack) {
-      return {CommandLine::Action::usage_error, {},
+      return {CommandLine::Action::usage_error,
+              {},
               "one pack at a time: '" + std::string(argument) + "' is one too many"};
     } else {
       line.pack = std::string(argument);

@@ -31,7 +31,8 @@ ReaderStart start_reader(const Reader& reader, std::span<const std::string_view>
       std::printf("%s %s\n", reader.name, project_version);
       return {0, {}};
     case CommandLine::Action::usage_error:
-      return refuse(reader, line.error + "; usage: " + reader.name + " [--help] [--version] [PACK]");
+      return refuse(reader,
+                    line.error + "; usage: " + reader.name + " [--help] [--version] [PACK]");
     case CommandLine::Action::run:
       break;
   }
@@ -47,7 +48,8 @@ ReaderStart start_reader(const Reader& reader, std::span<const std::string_view>
   if (!pack.error.empty()) return refuse(reader, pack.error);
   std::error_code error;
   std::filesystem::current_path(pack.folder, error);
-  if (error) return refuse(reader, "cannot enter '" + pack.folder.string() + "': " + error.message());
+  if (error)
+    return refuse(reader, "cannot enter '" + pack.folder.string() + "': " + error.message());
   return {};
 }
 

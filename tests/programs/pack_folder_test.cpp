@@ -47,8 +47,9 @@ TEST(PackFolder, APackIsFoundFromItsFolderOrEitherOfItsFiles) {
       {"a missing data file", d + "/half/velra01.dat", "",
        "'" + d + "/half/velra01.dat': no such folder or file"},
       {"another file of the folder", d + "/pack/notes.txt", "",
-       "'" + d + "/pack/notes.txt' is not a pack: a pack is its folder, or its velra01.ndx or "
-       "velra01.dat"},
+       "'" + d +
+           "/pack/notes.txt' is not a pack: a pack is its folder, or its velra01.ndx or "
+           "velra01.dat"},
       {"an empty name", "", "", "'': no such folder or file"},
   };
   for (const Row& row : rows) {
