@@ -41,9 +41,9 @@ TEST(BuildCommand, ChecksThePackItBuiltAndPointsAtTheSourceLine) {
   const CommandResult run = build(scratch.path().string(), scratch.file("out"));
   EXPECT_EQ(run.code, 1);
   EXPECT_TRUE(std::filesystem::exists(scratch.file("out/velra01.dat")));
-  EXPECT_NE(run.out.find(scratch.file("a.txt") + ":5:"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("[stale-text]"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("check: 1 error"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find(scratch.file("a.txt") + ":5:"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("[stale-text]"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("check: 1 error"), std::string::npos) << run.err;
 }
 
 TEST(BuildCommand, IndexFindingsPointAtTheHeaderLine) {
@@ -55,7 +55,7 @@ TEST(BuildCommand, IndexFindingsPointAtTheHeaderLine) {
   const CommandResult run = build(scratch.path().string(), scratch.file("out"));
   EXPECT_EQ(run.code, 0);
   // Character 43 of the title, after "title: ".
-  EXPECT_NE(run.out.find(scratch.file("a.txt") + ":2:50: warning:"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find(scratch.file("a.txt") + ":2:50: warning:"), std::string::npos) << run.err;
 }
 
 TEST(BuildCommand, ACleanSourceBuildsTheSameBytesEveryTime) {
@@ -65,7 +65,7 @@ TEST(BuildCommand, ACleanSourceBuildsTheSameBytesEveryTime) {
   ASSERT_EQ(build(scratch.path().string(), scratch.file("first")).code, 0);
   const CommandResult again = build(scratch.path().string(), scratch.file("second"));
   EXPECT_EQ(again.code, 0);
-  EXPECT_NE(again.out.find("check: 0 errors, 0 warnings"), std::string::npos) << again.out;
+  EXPECT_NE(again.err.find("check: 0 errors, 0 warnings"), std::string::npos) << again.err;
   for (const char* file : {"velra01.ndx", "velra01.dat"}) {
     std::ifstream first(scratch.file(std::string("first/") + file), std::ios::binary);
     std::ifstream second(scratch.file(std::string("second/") + file), std::ios::binary);
