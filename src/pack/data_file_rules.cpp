@@ -247,6 +247,7 @@ class DataFilePass {
       return std::nullopt;
     }
     if (state.facts.begun) {
+      state.stray_end_reported = true;  // the second block's own end marker follows
       out.add(line.start, Severity::warning, "duplicate-block",
               "second block of " + quoted(keys_[k]) + ": velra shows the first, from line " +
                   std::to_string(state.facts.begin.line) + ", and never this one");
