@@ -3,16 +3,17 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <system_error>
 
 #include "core/code_page_437.h"
+#include "host/files/staged_files.h"
+#include "host/files/whole_file.h"
 #include "pack/check_rules.h"
 #include "pack/cp437_text.h"
 #include "pack/nearest_name.h"
@@ -25,15 +26,6 @@ namespace {
 
 constexpr std::string_view utf8_bom = "\xEF\xBB\xBF";
 constexpr int max_blank_lines_after = 99;
-
-std::optional<std::string> read_whole_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(bytes).str();
-}
 
 // A source file's lines: LF or CR LF ends a line, a last line without one still counts. A CR
 // anywhere else stays in the line, where it is refused as the line end velra would make of it.
@@ -143,10 +135,18 @@ class FolderReader {
     return good;
   }
 
-  std::optional<std::vector<std::string>> read_lines(const std::string& file_name) {
-    const auto text = read_whole_file(folder_ / file_name);
-    if (!text) return std::nullopt;
-    return split_lines(*text);
+  // The file's lines, or nullopt when it cannot be read. Only a file that is not there is left
+  // to the caller (`missing`); any other failure, a read error or memory running out, is
+  // reported here as what it is, never read as a shorter file.
+  std::optional<std::vector<std::string>> read_lines(const std::string& file_name, bool& missing) {
+    std::string text;
+    if (const auto failure = files::read_whole_file(folder_ / file_name, text)) {
+      missing = failure->error == ENOENT;
+      if (!missing) error(file_name, 0, 0, "cannot read the file: " + failure->what);
+      return std::nullopt;
+    }
+    missing = false;
+    return split_lines(text);
   }
 
   // "RULE, RULE" at byte `at` of `line` (all ASCII before it in a header; `column_of` gives the
@@ -202,10 +202,14 @@ class FolderReader {
   }
 
   void read_order() {
-    const auto lines = read_lines(order_file_name);
+    bool missing = false;
+    const auto lines = read_lines(order_file_name, missing);
     if (!lines) {
-      error(order_file_name, 0, 0,
-            "cannot read the order file: it names the articles in menu order, one a line", "order");
+      if (missing) {
+        error(order_file_name, 0, 0,
+              "cannot read the order file: it names the articles in menu order, one a line",
+              "order");
+      }
       return;
     }
     std::set<std::string> seen;
@@ -237,9 +241,11 @@ class FolderReader {
 
   void read_preamble() {
     if (!fs::exists(folder_ / preamble_file_name)) return;
-    const auto lines = read_lines(preamble_file_name);
+    bool missing = false;
+    const auto lines = read_lines(preamble_file_name, missing);
     if (!lines) {
-      error(preamble_file_name, 0, 0, "cannot read the file", "unreadable");
+      if (missing)
+        error(preamble_file_name, 0, 0, "cannot read the file: it has gone", "unreadable");
       return;
     }
     for (std::size_t i = 0; i < lines->size(); ++i) {
@@ -251,12 +257,15 @@ class FolderReader {
 
   void read_article(const std::string& name, std::size_t order_line) {
     const std::string file_name = name + article_extension;
-    const auto lines = read_lines(file_name);
+    bool missing = false;
+    const auto lines = read_lines(file_name, missing);
     if (!lines) {
-      SourceError& added = error(order_file_name, order_line, 1,
-                                 "no article file " + shown(file_name), "missing-article");
-      added.width = name.size();
-      added.hint = "make " + file_name + " or take the line out of the order file";
+      if (missing) {
+        SourceError& added = error(order_file_name, order_line, 1,
+                                   "no article file " + shown(file_name), "missing-article");
+        added.width = name.size();
+        added.hint = "make " + file_name + " or take the line out of the order file";
+      }
       return;
     }
     SourceArticle article;
@@ -440,13 +449,6 @@ class FolderReader {
   std::vector<SourceError> errors_;
 };
 
-bool write_text(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  out.close();
-  return static_cast<bool>(out);
-}
-
 void put_utf8_line(std::string& out, std::string_view cp437) {
   out += cp437_to_utf8(cp437);
   out += '\n';
@@ -471,8 +473,9 @@ std::optional<std::string> write_source_folder(const PackSource& source, const f
   if (fs::exists(folder, failed) && !fs::is_empty(folder, failed)) {
     return folder.string() + " is not empty: unpack writes into a new or empty folder only";
   }
-  fs::create_directories(folder, failed);
-  if (failed) return "cannot make " + folder.string() + ": " + failed.message();
+  // The whole folder or nothing: a full disk leaves no half source folder behind.
+  files::StagedFiles staged;
+  if (auto failure = staged.begin(folder)) return failure->message();
 
   std::string order =
       "# The menu order: one article a line, each the name of a .txt file in this folder.\n";
@@ -492,19 +495,17 @@ std::optional<std::string> write_source_folder(const PackSource& source, const f
     }
     text += '\n';
     for (const auto& line : article.lines) put_utf8_line(text, line);
-    const fs::path path = folder / (article.name + article_extension);
-    if (!write_text(path, text)) return "cannot write " + path.string();
+    if (auto failure = staged.add(article.name + article_extension, text)) {
+      return failure->message();
+    }
   }
-  if (!write_text(folder / order_file_name, order)) {
-    return "cannot write " + (folder / order_file_name).string();
-  }
+  if (auto failure = staged.add(order_file_name, order)) return failure->message();
   if (!source.preamble.empty()) {
     std::string text;
     for (const auto& line : source.preamble) put_utf8_line(text, line);
-    if (!write_text(folder / preamble_file_name, text)) {
-      return "cannot write " + (folder / preamble_file_name).string();
-    }
+    if (auto failure = staged.add(preamble_file_name, text)) return failure->message();
   }
+  if (auto failure = staged.commit()) return failure->message();
   return std::nullopt;
 }
 
