@@ -36,7 +36,9 @@ void fold_caused_findings(std::vector<Diagnostic>& findings) {
   }
   std::size_t kept = 0;
   for (std::size_t i = 0; i < findings.size(); ++i) {
-    if (!folded[i]) findings[kept++] = std::move(findings[i]);
+    if (folded[i]) continue;
+    if (kept != i) findings[kept] = std::move(findings[i]);
+    ++kept;
   }
   findings.resize(kept);
 }

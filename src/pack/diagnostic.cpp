@@ -31,8 +31,8 @@ void sort_by_place(std::vector<Diagnostic>& diagnostics) {
                    });
 }
 
-std::string quoted(std::string_view cp437) {
-  std::string text = "\"";
+std::string glyphs(std::string_view cp437) {
+  std::string text;
   for (const char ch : cp437) {
     const auto code = static_cast<std::uint8_t>(ch);
     if (code >= 0x20 && code < 0x7f) {
@@ -41,8 +41,11 @@ std::string quoted(std::string_view cp437) {
       text += terminal::cp437_to_utf8(code);
     }
   }
-  text += '"';
   return text;
+}
+
+std::string quoted(std::string_view cp437) {
+  return "\"" + glyphs(cp437) + "\"";
 }
 
 }  // namespace velra::pack

@@ -42,6 +42,9 @@ std::string format_diagnostic(const Diagnostic& diagnostic, bool warnings_are_er
 // Sorted by file, line and column, keeping the order of findings at the same place.
 void sort_by_place(std::vector<Diagnostic>& diagnostics);
 
+// Pack text as the glyphs velra draws for its bytes, in UTF-8, as a terminal shows it safely.
+std::string glyphs(std::string_view cp437);
+
 // Pack text quoted for a message: each code page 437 byte as its glyph in UTF-8, so that no
 // byte of a pack reaches the terminal as a control character.
 std::string quoted(std::string_view cp437);

@@ -5,7 +5,6 @@
 #include <ostream>
 #include <sstream>
 
-#include "host/terminal/codec/cp437_glyphs.h"
 #include "pack/cp437_text.h"
 
 namespace velra::pack {
@@ -29,16 +28,7 @@ bool is_pack_file(std::string_view file) {
 // A pack file's line: every byte as the glyph velra draws, the CR before LF left out.
 std::string glyph_line(std::string_view bytes) {
   if (bytes.ends_with('\r')) bytes.remove_suffix(1);
-  std::string out;
-  for (const char ch : bytes) {
-    const auto code = static_cast<std::uint8_t>(ch);
-    if (code >= 0x20 && code < 0x7f) {
-      out += ch;
-    } else {
-      out += terminal::cp437_to_utf8(code);
-    }
-  }
-  return out;
+  return glyphs(bytes);
 }
 
 // A source line: a tab as one blank (columns count characters), any other control, C1 code,

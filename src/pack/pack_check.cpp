@@ -146,20 +146,25 @@ CheckReport check_pack(const std::string& folder, const CheckOptions& options) {
 
 const PackCommand check_command = {
     "check",
-    "[--werror] [--no-stale-text] [DIR]",
+    "[--werror] [--no-stale-text] [--allow RULE] [--color=WHEN] [DIR]",
     "check a pack for everything that velra would show cut, garbled or not at all",
     "Reads the pack in DIR (default: the current folder), velra01.ndx and velra01.dat, with\n"
     "velra's own reader and loaders, and draws every article in velra's viewer at every\n"
     "scroll position, in pipe mode and after Tab on and off, and a page at a time, to find\n"
-    "rows that keep text of an earlier draw. Each problem is one line,\n"
+    "rows that keep text of an earlier draw. Each problem is written to stderr as compilers\n"
+    "write theirs,\n"
     "\n"
     "  FILE:LINE:COLUMN: error|warning: what velra will do [rule]\n"
     "\n"
-    "and a summary line comes last. Lines and columns count from 1, lines ending at LF.\n"
+    "then the line with a caret under the columns at fault, notes on the lines it spoils and\n"
+    "a hint of the likely fix; a summary line comes last. Lines and columns count from 1,\n"
+    "lines ending at LF.\n"
     "\n"
     "Options:\n"
     "  --werror         report warnings as errors\n"
     "  --no-stale-text  skip drawing the articles (the file rules alone read the pack once)\n"
+    "  --allow RULE     leave out the findings of RULE (a list with commas, or given again)\n"
+    "  --color=WHEN     auto (on a terminal, unless NO_COLOR is set), always or never\n"
     "\n"
     "Exit codes: 0 clean (warnings allowed), 1 errors found, 2 the pack cannot be read.\n",
     run_check,

@@ -92,46 +92,35 @@ class FolderReader {
                std::string_view utf8, std::string& cp437) {
     cp437.clear();
     bool good = true;
-    std::size_t column = 1;
-    for (std::size_t at = 0; at < utf8.size(); ++column) {
-      const auto byte = static_cast<unsigned char>(utf8[at]);
-      if (byte >= 0x20 && byte < 0x7f) {
-        cp437.push_back(static_cast<char>(byte));
-        ++at;
-        continue;
-      }
-      char32_t code_point = 0;
-      const std::size_t length = decode_utf8(utf8, at, code_point);
-      if (length == 0) {
-        char shown_byte[8];
-        std::snprintf(shown_byte, sizeof shown_byte, "0x%02X", byte);
-        error(file_name, line, column_offset + column,
-              std::string("malformed UTF-8 (byte ") + shown_byte + ")", "malformed-utf8")
-            .hint = "save the file as UTF-8";
-        return false;
-      }
-      at += length;
-      if (const auto structural = structural_character(code_point)) {
-        SourceError& added = error(file_name, line, column_offset + column,
-                                   structural_message(*structural), "structural-char");
-        added.hint = structural_hint(*structural);
-        good = false;
-        continue;
-      }
-      const auto code = cp437_code_for(code_point);
-      if (!code) {
-        error(file_name, line, column_offset + column,
-              "\"" + encode_utf8(code_point) + "\" (" + code_point_name(code_point) +
-                  ") has no code page 437 form",
-              "not-cp437")
-            .hint =
-            "code page 437 has box lines, blocks, shades, arrows such as \"\u25ba\", "
-            "and the accented letters of western Europe; use one of those";
-        good = false;
-        continue;
-      }
-      cp437.push_back(static_cast<char>(*code));
-    }
+    for_each_character(
+        utf8,
+        [&](std::size_t column, char32_t code_point) {
+          if (code_point >= 0x20 && code_point < 0x7f) {
+            cp437.push_back(static_cast<char>(code_point));
+          } else if (const auto structural = structural_character(code_point)) {
+            SourceError& added = error(file_name, line, column_offset + column,
+                                       structural_message(*structural), "structural-char");
+            added.hint = structural_hint(*structural);
+            good = false;
+          } else if (const auto code = cp437_code_for(code_point)) {
+            cp437.push_back(static_cast<char>(*code));
+          } else {
+            error(file_name, line, column_offset + column,
+                  "\"" + encode_utf8(code_point) + "\" (" + code_point_name(code_point) +
+                      ") has no code page 437 form",
+                  "not-cp437")
+                .hint =
+                "code page 437 has box lines, blocks, shades, arrows such as \"\u25ba\", "
+                "and the accented letters of western Europe; use one of those";
+            good = false;
+          }
+        },
+        [&](std::size_t column, unsigned char byte) {
+          error(file_name, line, column_offset + column,
+                "malformed UTF-8 (byte " + byte_name(byte) + ")", "malformed-utf8")
+              .hint = "save the file as UTF-8";
+          good = false;
+        });
     return good;
   }
 

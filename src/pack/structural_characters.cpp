@@ -70,26 +70,6 @@ std::optional<StructuralCharacter> structural_character(char32_t code_point) {
   return std::nullopt;
 }
 
-std::optional<StructuralFault> find_structural_character(std::string_view utf8, std::size_t from) {
-  std::size_t column = 1;
-  for (std::size_t at = 0; at < utf8.size(); ++column) {
-    const auto byte = static_cast<unsigned char>(utf8[at]);
-    if (byte >= 0x20 && byte < 0x7f) {
-      ++at;
-      continue;
-    }
-    char32_t code_point = 0;
-    const std::size_t length = decode_utf8(utf8, at, code_point);
-    if (length == 0) return std::nullopt;  // the converter reports malformed UTF-8
-    at += length;
-    if (column < from) continue;
-    if (const auto found = structural_character(code_point)) {
-      return StructuralFault{column, *found};
-    }
-  }
-  return std::nullopt;
-}
-
 std::string structural_message(const StructuralCharacter& character) {
   std::string text(character.name);
   text += " (" + code_point_name(character.typed) + ") is byte " + std::to_string(character.byte) +

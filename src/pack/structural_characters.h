@@ -30,15 +30,6 @@ std::span<const StructuralCharacter> structural_characters();
 // The entry for a code point, none when velra draws it as typed.
 std::optional<StructuralCharacter> structural_character(char32_t code_point);
 
-struct StructuralFault {
-  std::size_t column = 0;  // from 1, in characters
-  StructuralCharacter character;
-};
-
-// The first such character in a UTF-8 text at or after character column `from` (from 1).
-std::optional<StructuralFault> find_structural_character(std::string_view utf8,
-                                                         std::size_t from = 1);
-
 // "\"→\" (U+2192) is byte 26 in code page 437, ...": the message for one.
 std::string structural_message(const StructuralCharacter& character);
 std::string structural_hint(const StructuralCharacter& character);
