@@ -200,7 +200,7 @@ int run_unpack(std::span<const std::string> args, std::ostream& out, std::ostrea
   }
   const auto& source = std::get<PackSource>(unpacked);
   if (const auto error = write_source_folder(source, source_folder)) {
-    err << "velra-pack: " << *error << '\n';
+    err << "velra-pack: " << *error << "; nothing written\n";
     return exit_errors;
   }
   out << "unpacked " << source.articles.size() << " articles into " << source_folder.string()
