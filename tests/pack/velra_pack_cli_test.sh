@@ -69,5 +69,44 @@ got=0
 "$program" render --ansi "$shipped" welcome >/dev/full 2>/dev/null || got=$?
 [ "$got" -eq 2 ] || fail "output to a full disk: exit $got, expected 2"
 
+# Colour: on a terminal by default, never into a pipe or under NO_COLOR, as --color says.
+# The terminal is a pseudo-terminal of python's own; its output is the diagnostics on stderr.
+on_terminal() {  # on_terminal ENV... -- ARGS...: what check writes to a terminal's stderr
+  python3 - "$program" "$@" <<'PY'
+import os, pty, sys
+program, args = sys.argv[1], sys.argv[2:]
+split = args.index("--")
+env = dict(os.environ)
+env.pop("NO_COLOR", None)
+for pair in args[:split]:
+    key, _, value = pair.partition("=")
+    env[key] = value
+pid, fd = pty.fork()
+if pid == 0:
+    os.execve(program, [program] + args[split + 1:], env)
+out = b""
+while True:
+    try:
+        chunk = os.read(fd, 4096)
+    except OSError:
+        break
+    if not chunk:
+        break
+    out += chunk
+os.waitpid(pid, 0)
+sys.stdout.buffer.write(out)
+PY
+}
+esc=$(printf '\033[')
+case $(on_terminal -- check "$scratch/bad") in *"$esc"*) ;; *) fail "no colour on a terminal" ;; esac
+case $(on_terminal NO_COLOR=1 -- check "$scratch/bad") in *"$esc"*) fail "colour under NO_COLOR" ;; esac
+case $(on_terminal -- check --color=never "$scratch/bad") in *"$esc"*) fail "colour with --color=never" ;; esac
+"$program" check "$scratch/bad" 2>"$scratch/err" >/dev/null || true
+! grep -qF "$esc" "$scratch/err" || fail "colour into a pipe"
+"$program" check --color=always "$scratch/bad" 2>"$scratch/err" >/dev/null || true
+grep -qF "$esc" "$scratch/err" || fail "no colour with --color=always"
+NO_COLOR=1 "$program" check --color=always "$scratch/bad" 2>"$scratch/err" >/dev/null || true
+grep -qF "$esc" "$scratch/err" || fail "--color=always is overruled by NO_COLOR"
+
 [ "$failures" -eq 0 ] && echo "velra-pack command line: all checks passed"
 exit "$failures"
