@@ -50,12 +50,13 @@ EM_JS(void, page_wake, (), {
 
 velra::FrontEnd::Impl* running = nullptr;
 
-bool same_picture(const velra::pixel::ShownScreen& a, const velra::pixel::ShownScreen& b) {
+bool same_picture(const velra::AdapterSnapshot& a, const velra::AdapterSnapshot& b) {
   if (a.mode != b.mode || a.blink_enabled != b.blink_enabled || a.dac != b.dac) {
     return false;
   }
-  return a.mode == velra::video_mode::graphics_320x200 ? a.frame_buffer == b.frame_buffer
-                                                       : a.cells == b.cells;
+  return a.mode == velra::video_mode::graphics_320x200
+             ? a.pixels == b.pixels
+             : a.cells == b.cells && a.shown_cursor() == b.shown_cursor();
 }
 
 }  // namespace
@@ -74,18 +75,19 @@ std::uint64_t FrontEnd::Impl::now_us() const {
   return static_cast<std::uint64_t>((emscripten_get_now() - start_ms) * 1000.0);
 }
 
-void FrontEnd::Impl::draw(bool blink_on) {
-  if (drawn && blink_on == drawn_blink_on && same_picture(screen, drawn_screen)) return;
-  screen.render(blink_on, image);
+void FrontEnd::Impl::draw(BlinkPhase phase) {
+  if (drawn && phase == drawn_phase && same_picture(screen, drawn_screen)) return;
+  pixel::render_snapshot(screen, phase, image);
   canvas_put_image(image.rgba.data(), image.width_px, image.height_px);
   drawn_screen = screen;
-  drawn_blink_on = blink_on;
+  drawn_phase = phase;
   drawn = true;
 }
 
 void FrontEnd::Impl::show(const VgaDisplay& display) {
-  screen.take(display);
-  draw(blink_visible(retraces_at(now_us())));
+  const std::uint64_t now = now_us();
+  screen.take(display, now);
+  draw(blink_phase_at(retraces_at(now)));
 }
 
 void FrontEnd::Impl::sleep(double ms) {
@@ -117,16 +119,16 @@ void FrontEnd::wait_until_us(std::uint64_t deadline_us, const VgaDisplay& displa
 }
 
 KeyPress FrontEnd::read_key(const VgaDisplay& display) {
-  impl_->screen.take(display);
+  impl_->screen.take(display, impl_->now_us());
   while (impl_->keys.empty() && !impl_->keys.break_pressed()) {
     const std::uint64_t now = impl_->now_us();
-    impl_->draw(blink_visible(retraces_at(now)));
-    if (!impl_->screen.blinks()) {
+    impl_->draw(blink_phase_at(retraces_at(now)));
+    if (!impl_->screen.changes_with_time()) {
       impl_->sleep(-1);
       continue;
     }
-    // Wake for the blink's next turn.
-    const std::uint64_t turn_us = next_blink_change_us(now);
+    // Wake for the next turn of the blink or the cursor.
+    const std::uint64_t turn_us = impl_->screen.next_change_us(now);
     impl_->sleep(static_cast<double>(turn_us - std::min(turn_us, impl_->now_us())) / 1000.0);
   }
   if (impl_->keys.empty()) return key_press::ctrl_break;
@@ -157,10 +159,10 @@ TimeOfDay FrontEnd::time_of_day() {
 }
 
 void FrontEnd::end_program(int exit_code, const VgaDisplay& display, std::string_view message) {
-  impl_->screen.take(display);
-  pixel::write_teletype_at_cursor(impl_->screen, display, message);
+  impl_->screen.take(display, impl_->now_us());
+  pixel::write_teletype_at_cursor(impl_->screen, message);
   impl_->drawn = false;
-  impl_->draw(true);
+  impl_->draw(BlinkPhase{});
   const std::string text(message);
   if (!text.empty()) std::fprintf(stderr, "%s\n", text.c_str());
   running = nullptr;
