@@ -218,10 +218,10 @@ int main(int argc, char** argv) {
   }
   std::vector<Run> runs(4);
   const std::pair<const char*, SlowTerminal::Options> links[] = {
-      {"unthrottled", {0, true}},
-      {"50 KB/s", {50'000, true}},
-      {"10 KB/s", {10'000, true}},
-      {"10 KB/s, no answers", {10'000, false}}};
+      {"unthrottled", SlowTerminal::link(0, true)},
+      {"50 KB/s", SlowTerminal::link(50'000, true)},
+      {"10 KB/s", SlowTerminal::link(10'000, true)},
+      {"10 KB/s, no answers", SlowTerminal::link(10'000, false)}};
   for (std::size_t i = 0; i < runs.size(); ++i) {
     runs[i].name = links[i].first;
     runs[i].options = links[i].second;

@@ -192,7 +192,11 @@ FrontEnd::Impl::InputRead FrontEnd::Impl::read_input() {
   // The rest of a sequence cut by the read may follow: an ESC waits from the last bytes on,
   // longer while it may be an answer's start.
   const std::uint64_t now = now_us();
-  const bool answer_may_follow = decoder.in_answer_string() || asked.awaiting(now);
+  // A terminal that answers at all may answer late, or cut up by the link: while anything of
+  // it is open, an ESC may be an answer's start.
+  const bool answer_may_follow =
+      decoder.in_answer_string() ||
+      (asked.owed() > 0 && (asked.terminal_answers() || asked.awaiting(now)));
   escape_deadline_us = now + (answer_may_follow ? answer_escape_wait_us : escape_wait_us);
   publish_answers_owed();
   return InputRead::fed;
