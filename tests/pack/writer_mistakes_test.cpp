@@ -4,6 +4,8 @@
 // hint, and nothing else (one mistake, one finding).
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -113,6 +115,94 @@ TEST(WriterMistakes, EachGivesOneDiagnosticAtItsPlaceWithCaretAndHint) {
     EXPECT_EQ(notes, m.notes) << err.str();
     EXPECT_NE(hint.find(m.hint), std::string::npos) << err.str();
   }
+}
+
+TEST(WriterMistakes, AllowedFindingsAreLeftOutWhereTheWriterSaidSo) {
+  // Two articles with a double code on each of their two lines: lines 4 and 5 of the files,
+  // one further down where a header line is added.
+  const std::string body = "|15|11 one\n|15|11 two\n";
+  const struct {
+    const char* name;
+    std::string a_header;     // a.txt's extra header lines
+    std::string a_line_note;  // put at the end of a.txt's line 5
+    std::vector<std::string> options;
+    std::vector<std::string> remaining;  // "FILE:LINE" of the double codes still reported
+  } cases[] = {
+      {"nothing allowed", "", "", {}, {"a.txt:4", "a.txt:5", "b.txt:4", "b.txt:5"}},
+      {"the header allows one article", "allow: double-code\n", "", {}, {"b.txt:4", "b.txt:5"}},
+      {"the header with a list", "allow: cut-code, double-code\n", "", {}, {"b.txt:4", "b.txt:5"}},
+      {"a note allows one line",
+       "",
+       " \u27eaallow: double-code\u27eb",
+       {},
+       {"a.txt:4", "b.txt:4", "b.txt:5"}},
+      {"another rule allowed",
+       "allow: stale-text\n",
+       "",
+       {},
+       {"a.txt:5", "a.txt:6", "b.txt:4", "b.txt:5"}},
+      {"the command line allows everywhere", "", "", {"--allow", "double-code"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir scratch;
+    scratch.write("order", "a\nb\n");
+    scratch.write("a.txt", "title: a\nauthor: w\n" + c.a_header + "\n|15|11 one\n|15|11 two" +
+                               c.a_line_note + "\n");
+    scratch.write("b.txt", "title: b\nauthor: w\n\n" + body);
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"--color=never", scratch.path().string(), scratch.file("pack")});
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(run_build(args, out, err), 0) << err.str();
+    std::vector<std::string> remaining;
+    std::istringstream text(err.str());
+    const std::string prefix = scratch.file("");
+    for (std::string line; std::getline(text, line);) {
+      if (!line.ends_with("[double-code]") || !line.starts_with(prefix)) continue;
+      const std::string place = line.substr(prefix.size());
+      remaining.push_back(place.substr(0, place.find(':', place.find(':') + 1)));
+    }
+    EXPECT_EQ(remaining, c.remaining) << err.str();
+  }
+  // The note is never text: build strips it, and the line is built as if it were not there.
+  testing::TempDir scratch;
+  scratch.write("order", "a\n");
+  scratch.write("a.txt", "title: a\nauthor: w\n\n|15|11 x  \u27eaallow: double-code\u27eb\n");
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(
+      run_build(std::vector<std::string>{"--werror", scratch.path().string(), scratch.file("pack")},
+                out, err),
+      0)
+      << err.str();
+  std::ifstream data(scratch.file("pack/velra01.dat"), std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(data), {}};
+  EXPECT_EQ(bytes, "--^^--begin: a\r\n|15|11 x\r\n--^^--end: a\r\n\r\n");
+}
+
+TEST(WriterMistakes, AnAllowThatNamesNoRuleSaysWhichWasMeant) {
+  testing::TempDir scratch;
+  scratch.write("order", "a\n");
+  scratch.write("a.txt", "title: a\nauthor: w\nallow: dubble-code\n\n|07x\n");
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(run_build(std::vector<std::string>{"--color=never", scratch.path().string(),
+                                               scratch.file("pack")},
+                      out, err),
+            1);
+  EXPECT_NE(err.str().find(scratch.file("a.txt") + ":3:8: error: \"dubble-code\" is no rule of "
+                                                   "check's [allow]"),
+            std::string::npos)
+      << err.str();
+  EXPECT_NE(err.str().find("hint: did you mean \"double-code\"?"), std::string::npos) << err.str();
+  std::ostringstream out2;
+  std::ostringstream err2;
+  EXPECT_EQ(run_build(std::vector<std::string>{"--allow", "dubble-code", scratch.path().string(),
+                                               scratch.file("pack")},
+                      out2, err2),
+            2);
+  EXPECT_NE(err2.str().find("did you mean \"double-code\"?"), std::string::npos) << err2.str();
 }
 
 }  // namespace
