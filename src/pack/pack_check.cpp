@@ -15,6 +15,8 @@
 #include "pack/diagnostic_report.h"
 #include "pack/exit_codes.h"
 #include "pack/index_file_rules.h"
+#include "pack/source_commands.h"
+#include "pack/source_folder.h"
 #include "pack/stale_text_rule.h"
 #include "viewer/article_loader.h"
 
@@ -83,6 +85,18 @@ int run_check(std::span<const std::string_view> args, std::ostream& out, std::os
   }
   CheckOptions options;
   options.stale_text = !parsed.arguments.has("no-stale-text");
+
+  // A source folder is checked as build would check it, at its own lines and allowances.
+  std::error_code failed;
+  if (std::filesystem::is_regular_file(std::filesystem::path(folder) / order_file_name, failed) &&
+      !std::filesystem::exists(std::filesystem::path(folder) / index_file_name, failed)) {
+    BuildSettings settings;
+    settings.warnings_are_errors = style.warnings_are_errors;
+    settings.stale_text = options.stale_text;
+    settings.colour = style.colour;
+    settings.allowed_rules = std::move(allowed_rules);
+    return check_source_folder(folder, settings, err);
+  }
 
   CheckReport report = check_pack(folder, options);
   if (!report.readable) {
