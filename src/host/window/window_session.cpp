@@ -90,17 +90,18 @@ void Session::handle(const SDL_Event& event) {
       }
       break;
     case SDL_KEYDOWN: {
-      const auto key = key_of_key_down(event.key.keysym.scancode, event.key.keysym.mod);
-      if (key && key->action == KeyAction::toggle_full_screen) {
+      const SDL_Keysym& keysym = event.key.keysym;
+      if (toggles_full_screen(keysym.scancode, keysym.mod)) {
         if (window_) window_->toggle_full_screen();
         break;
       }
       if (keeping_) {
-        if (!is_modifier_only(event.key.keysym.scancode)) done_ = true;
+        if (!is_modifier_only(keysym.scancode)) done_ = true;
         break;
       }
+      const auto key = key_of_key_down(keysym.scancode, keysym.mod);
       if (!key) break;
-      if (key->action == KeyAction::ctrl_break) {
+      if (key->kind == KeyInputKind::ctrl_break) {
         std::lock_guard lock(impl_.mutex);
         impl_.keys.press_break();
         impl_.changed.notify_all();
@@ -111,7 +112,7 @@ void Session::handle(const SDL_Event& event) {
     }
     case SDL_TEXTINPUT:
       if (keeping_) break;
-      for (const KeyPress key : keys_of_text(event.text.text)) give_key(key);
+      for (const KeyPress key : keys_of_text(event.text.text, SDL_GetModState())) give_key(key);
       break;
     default:
       break;
@@ -135,6 +136,10 @@ bool Session::take_state() {
     exit_code_ = impl_.exit_code;
     if (!impl_.failure.empty()) std::fprintf(stderr, "%s\n", impl_.failure.c_str());
     if (!impl_.message.empty()) std::fprintf(stderr, "%s\n", impl_.message.c_str());
+    if (!impl_.message.empty() && !impl_.error_note.empty()) {
+      std::fprintf(stderr, "%.*s\n", static_cast<int>(impl_.error_note.size()),
+                   impl_.error_note.data());
+    }
     // The exit show's screen and a run-time error's message stay for the reader; a
     // Ctrl-Break, a failure, or an error before anything was drawn end at once.
     const bool shows_end = impl_.exit_code == 0 || !impl_.message.empty();
@@ -200,7 +205,8 @@ int Session::run() {
 
 }  // namespace
 
-int run_with_window(void (*program)(FrontEnd&), const SessionObserver* observer) {
+int run_with_window(void (*program)(FrontEnd&), const SessionObserver* observer,
+                    std::string_view error_note) {
   // SDL's own SIGINT handler would turn a Ctrl-C in the launching terminal into a close.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // A desktop's display only, unless SDL_VIDEODRIVER names another: without one SDL would
@@ -219,6 +225,7 @@ int run_with_window(void (*program)(FrontEnd&), const SessionObserver* observer)
   // Out of memory ends with run-time error 203 as in velra; a window needs nothing put back.
   stop_on_out_of_memory(nullptr);
   FrontEnd::Impl impl;
+  impl.error_note = error_note;
   impl.wake_event = SDL_RegisterEvents(1);
   FrontEnd front_end(impl);
 
