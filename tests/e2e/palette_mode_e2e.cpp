@@ -148,7 +148,6 @@ TEST(PaletteMode, AStopDuringTheStartUpQuestionKeepsItsAnswersFromTheShell) {
   EXPECT_EQ(after.find("[0n"), std::string::npos) << "the status answer reached the shell";
 }
 
-
 // A terminal whose answers take longer than the start-up question waits (an intercontinental
 // ssh round trip), and velra ending early by each way out: the answers on their way are read
 // off before the shell gets the terminal, never typed at its prompt.

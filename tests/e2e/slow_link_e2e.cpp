@@ -96,7 +96,6 @@ TEST(SlowLink, IntoAnArticleAndBackAtTenKilobytesASecond) {
   EXPECT_TRUE(same(*silent.menu, *fast.menu)) << "the menu's screen differs";
 }
 
-
 // velra run by a shell that afterwards shows with cat -v whatever reached the tty, as a prompt
 // would have taken it.
 std::vector<std::string> shell_after_velra() {
@@ -138,7 +137,9 @@ TEST(SlowLink, FaultyAnswersNeverReachTheShellNorBecomeKeys) {
       {"answers 600 ms late", with([](auto& o) { o.answer_delay_us = 600'000; })},
       {"the first answer lost", with([](auto& o) { o.lost_answers = {0}; })},
       {"a middle answer lost", with([](auto& o) { o.lost_answers = {6}; })},
-      {"two answers lost", with([](auto& o) { o.lost_answers = {3, 4}; })},
+      {"two answers lost", with([](auto& o) {
+         o.lost_answers = {3, 4};
+       })},
       {"every answer twice", with([](auto& o) { o.duplicate_after_us = 30'000; })},
       {"split at every byte", with([](auto& o) { o.byte_gap_us = 0; })},
       {"split at every byte, 40 ms apart", with([](auto& o) { o.byte_gap_us = 40'000; })},
@@ -146,20 +147,17 @@ TEST(SlowLink, FaultyAnswersNeverReachTheShellNorBecomeKeys) {
       {"other replies and garbage among them", with([](auto& o) { o.garbage = true; })},
       {"X10 and SGR mouse reports among them", with([](auto& o) { o.mouse_reports = true; })},
       {"10 KB/s", with([](auto& o) { o.bytes_per_second = 10'000; })},
-      {"10 KB/s, the first answer lost",
-       with([](auto& o) {
+      {"10 KB/s, the first answer lost", with([](auto& o) {
          o.bytes_per_second = 10'000;
          o.lost_answers = {0};
        })},
       {"never answering", with([](auto& o) { o.answers_status = false; })},
-      {"10 KB/s, never answering",
-       with([](auto& o) {
+      {"10 KB/s, never answering", with([](auto& o) {
          o.bytes_per_second = 10'000;
          o.answers_status = false;
        })},
       {"1 KB/s", with([](auto& o) { o.bytes_per_second = 1'000; }), false},
-      {"5 KB/s, answers 600 ms late",
-       with([](auto& o) {
+      {"5 KB/s, answers 600 ms late", with([](auto& o) {
          o.bytes_per_second = 5'000;
          o.answer_delay_us = 600'000;
        }),
@@ -167,7 +165,8 @@ TEST(SlowLink, FaultyAnswersNeverReachTheShellNorBecomeKeys) {
   };
   // The first row's screens, at rest, are the ones every other row must come to.
   std::optional<TerminalModel> menu, viewer, menu_again;
-  const auto reach = [](SlowTerminal& t, std::optional<TerminalModel>& first, bool (*shows)(const SlowTerminal&)) {
+  const auto reach = [](SlowTerminal& t, std::optional<TerminalModel>& first,
+                        bool (*shows)(const SlowTerminal&)) {
     if (!first) {
       if (!t.run_until([&] { return shows(t); }, 60 * second_us)) return false;
       if (!t.run_until_settled(rest_us, 60 * second_us)) return false;

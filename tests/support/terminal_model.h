@@ -346,7 +346,7 @@ class TerminalModel {
         const int here = row_ * columns_ + column_;
         const int line_start = row_ * columns_;
         const int first = v[0] == 0 ? here : final == 'K' ? line_start : 0;
-        const int last = v[0] == 1 ? here
+        const int last = v[0] == 1      ? here
                          : final == 'K' ? line_start + columns_ - 1
                                         : columns_ * rows_ - 1;
         const int from = v[0] == 2 ? (final == 'K' ? line_start : 0) : first;

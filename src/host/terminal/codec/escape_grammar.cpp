@@ -66,7 +66,10 @@ void EscapeGrammar::take_ground(Step& step) {
     return;
   }
   // A UTF-8 lead: its length, or a stray continuation or impossible lead, dropped.
-  utf8_left_ = b >= 0xc2 && b <= 0xdf ? 1 : b >= 0xe0 && b <= 0xef ? 2 : b >= 0xf0 && b <= 0xf4 ? 3 : 0;
+  utf8_left_ = b >= 0xc2 && b <= 0xdf   ? 1
+               : b >= 0xe0 && b <= 0xef ? 2
+               : b >= 0xf0 && b <= 0xf4 ? 3
+                                        : 0;
   if (utf8_left_ == 0) return;
   code_point_ = b & (utf8_left_ == 1 ? 0x1f : utf8_left_ == 2 ? 0x0f : 0x07);
   state_ = State::utf8;
@@ -229,7 +232,8 @@ void EscapeGrammar::settle_into(Step& step) {
   if (state_ == State::escape) {
     emit(step, sequence_of(SequenceKind::lone_escape));
   } else if ((state_ == State::csi || state_ == State::ss3) && length_ == 2) {
-    emit(step, sequence_of(SequenceKind::escape_pair, static_cast<std::uint8_t>(state_ == State::csi ? '[' : 'O')));
+    emit(step, sequence_of(SequenceKind::escape_pair,
+                           static_cast<std::uint8_t>(state_ == State::csi ? '[' : 'O')));
   }
   state_ = State::ground;
 }

@@ -242,7 +242,8 @@ void KeyDecoder::take(const Sequence& sequence) {
       break;
     case SequenceKind::csi:
       // A sequence with intermediates is never a key here: swallowed whole.
-      if (sequence.intermediates.empty()) key = csi_key(sequence.parameters, static_cast<char>(sequence.byte));
+      if (sequence.intermediates.empty())
+        key = csi_key(sequence.parameters, static_cast<char>(sequence.byte));
       break;
     case SequenceKind::csi_bracket:
       // The Linux console's F1-F5: ESC [ [ A-E.

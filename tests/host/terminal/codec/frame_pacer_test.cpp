@@ -19,9 +19,8 @@ struct Link {
   }
   // The terminal answers the oldest question of the last frame's kind.
   void answer(std::uint64_t now) {
-    (void)asked.answered(last == Query::status ? TerminalAnswer::status_ok
-                                               : TerminalAnswer::attributes,
-                         now);
+    (void)asked.answered(
+        last == Query::status ? TerminalAnswer::status_ok : TerminalAnswer::attributes, now);
   }
   bool ready(std::uint64_t now, bool kernel_queue_empty) const {
     return pacer.ready(now, kernel_queue_empty, asked);
@@ -86,8 +85,7 @@ TEST(FramePacer, AnswersSettleTheirOwnQuestionsAndOnceSeenAreWaitedForLonger) {
   EXPECT_TRUE(link.asked.terminal_answers());
   EXPECT_FALSE(link.ready(late, true)) << "the second frame's answer is still to come";
   // Now twice the slowest answer is waited for.
-  EXPECT_EQ(link.pacer.answer_deadline_us(link.asked),
-            FramePacer::first_answer_wait_us + 2 * late);
+  EXPECT_EQ(link.pacer.answer_deadline_us(link.asked), FramePacer::first_answer_wait_us + 2 * late);
   link.answer(late + 1);
   EXPECT_TRUE(link.ready(late + 1, false));
 }
