@@ -362,19 +362,16 @@ class SlowTerminal {
       schedule(due, "\x1b[M *%\x1b[M#*%\x1b[<0;10;5M\x1b[<0;10;5m");
     }
     if (options_.garbage) {
-      static constexpr std::string_view
-          others
-              [] =
-                  {
-                      "\x1b[5;1R",                         // a cursor position report
-                      "\x1b[?2026;2$y",                    // a mode report
-                      "\x1b]11;rgb:0000/0000/0000\x1b\\",  // the background colour
-                      "\x1bP>|XTerm(379)\x1b\\",           // the version
-                      "\x1b[>41;379;0c",                   // secondary attributes
-                      "\x1b[0;1n",                         // no status report
-                      "\x1b[?;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;"
-                      ";1c",  // overlong
-                  };
+      static constexpr std::string_view others[] = {
+          "\x1b[5;1R",                         // a cursor position report
+          "\x1b[?2026;2$y",                    // a mode report
+          "\x1b]11;rgb:0000/0000/0000\x1b\\",  // the background colour
+          "\x1bP>|XTerm(379)\x1b\\",           // the version
+          "\x1b[>41;379;0c",                   // secondary attributes
+          "\x1b[0;1n",                         // no status report
+          "\x1b[?;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;"
+          ";1c",  // overlong
+      };
       schedule(due, others[garbage_sent_++ % std::size(others)]);
     }
     schedule(due, reply);
