@@ -66,6 +66,9 @@ class SlowTerminal {
   // What the reader had taken in by a given time.
   struct Arrival {
     std::int64_t time_us = 0;
+    // When the last of these bytes came off the wire: a link of the rate delivers its bytes one
+    // after another, however the reader took them in.
+    std::int64_t wire_us = 0;
     std::size_t bytes = 0;         // all bytes so far
     std::size_t frames_begun = 0;  // synchronized-output frames begun so far
     std::size_t frames_ended = 0;
@@ -326,6 +329,12 @@ class SlowTerminal {
     output_.append(bytes);
     Arrival arrival = arrivals_.empty() ? Arrival{} : arrivals_.back();
     arrival.time_us = now_us();
+    wire_us_ = std::max(wire_us_, arrival.time_us);
+    if (options_.bytes_per_second > 0) {
+      wire_us_ += static_cast<std::int64_t>(static_cast<double>(bytes.size()) * 1e6 /
+                                            options_.bytes_per_second);
+    }
+    arrival.wire_us = wire_us_;
     arrival.bytes = total_bytes_;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
       const char c = bytes[i];
@@ -446,6 +455,7 @@ class SlowTerminal {
   std::size_t answers_made_ = 0;
   std::size_t garbage_sent_ = 0;
   std::int64_t last_due_us_ = 0;
+  std::int64_t wire_us_ = 0;
   std::size_t total_bytes_ = 0;
   std::vector<Arrival> arrivals_;
   std::set<std::string> seen_screens_;  // since the last key
