@@ -155,6 +155,9 @@ CheckReport check_pack(const std::string& folder, const CheckOptions& options) {
   report.diagnostics = std::move(index.diagnostics.list);
   report.diagnostics.insert(report.diagnostics.end(), data.diagnostics.list.begin(),
                             data.diagnostics.list.end());
+  for (Diagnostic& diagnostic : report.diagnostics) {
+    if (diagnostic.hint.empty()) diagnostic.hint = rule_hint(diagnostic.rule);
+  }
   return report;
 }
 
@@ -165,8 +168,9 @@ const PackCommand check_command = {
     "Reads the pack in DIR (default: the current folder), velra01.ndx and velra01.dat, with\n"
     "velra's own reader and loaders, and draws every article in velra's viewer at every\n"
     "scroll position, in pipe mode and after Tab on and off, and a page at a time, to find\n"
-    "rows that keep text of an earlier draw. Each problem is written to stderr as compilers\n"
-    "write theirs,\n"
+    "rows that keep text of an earlier draw. A source folder (with an \"order\" file) is built\n"
+    "into a temporary folder and checked there, at the source's lines. Each problem is\n"
+    "written to stderr as compilers write theirs,\n"
     "\n"
     "  FILE:LINE:COLUMN: error|warning: what velra will do [rule]\n"
     "\n"
