@@ -5,6 +5,7 @@
 #include <array>
 #include <limits>
 #include <map>
+#include <span>
 #include <utility>
 
 namespace velra::pack {
@@ -40,9 +41,9 @@ constexpr std::array<std::array<int, 3>, 16> pc_rgb = {{{0, 0, 0},
                                                         {255, 255, 255}}};
 
 constexpr std::array<std::string_view, 16> colour_names = {
-    "black",      "blue",        "green",      "cyan",       "red",           "magenta",
-    "brown",      "light grey",  "dark grey",  "light blue", "light green",   "light cyan",
-    "light red",  "light magenta", "yellow",   "white"};
+    "black",     "blue",          "green",     "cyan",       "red",         "magenta",
+    "brown",     "light grey",    "dark grey", "light blue", "light green", "light cyan",
+    "light red", "light magenta", "yellow",    "white"};
 
 int nearest_pc_colour(int r, int g, int b, int colours) {
   int best = 0;
@@ -145,8 +146,8 @@ class ArtReader {
   void finish() {
     for (const auto& [key, kind] : kinds_) {
       if (kind.more == 0) continue;
-      art_.notes[kind.note].message +=
-          " (and " + std::to_string(kind.more) + (kind.more == 1 ? " more place)" : " more places)");
+      art_.notes[kind.note].message += " (and " + std::to_string(kind.more) +
+                                       (kind.more == 1 ? " more place)" : " more places)");
     }
     if (dropped_rows_ > 0) {
       note(first_dropped_row_, "too-many-rows", "",
@@ -173,12 +174,10 @@ class ArtReader {
                "out");
     } else {
       rows_written_ = std::max(rows_written_, row_ + 1);
-      const std::size_t needed =
-          static_cast<std::size_t>(rows_written_) * AnsiArt::kept_columns;
+      const std::size_t needed = static_cast<std::size_t>(rows_written_) * AnsiArt::kept_columns;
       if (art_.cells.size() < needed) art_.cells.resize(std::max(needed, art_.cells.size() * 2));
-      ArtCell& cell =
-          art_.cells[static_cast<std::size_t>(row_) * AnsiArt::kept_columns +
-                     static_cast<std::size_t>(column_)];
+      ArtCell& cell = art_.cells[static_cast<std::size_t>(row_) * AnsiArt::kept_columns +
+                                 static_cast<std::size_t>(column_)];
       cell = {ch, shown_fg_, shown_bg_, static_cast<std::uint32_t>(offset + 1)};
     }
     // The driver moves on at once: a character in the last column puts the cursor on the next
@@ -249,7 +248,6 @@ class ArtReader {
     std::array<std::uint32_t, max_parameters> values{};
     std::array<bool, max_parameters> given{};
     std::size_t count = 0;
-    bool in_number = false;
     for (; i < text.size() && i - start < max_sequence_bytes; ++i) {
       const char c = text[i];
       if (c >= '0' && c <= '9') {
@@ -259,11 +257,9 @@ class ArtReader {
           value = std::min(max_parameter, value * 10 + static_cast<std::uint32_t>(c - '0'));
           given[count - 1] = true;
         }
-        in_number = true;
       } else if (c == ';') {
         if (count == 0) count = 1;
         ++count;
-        in_number = false;
       } else if (c >= 0x20 && c <= 0x2f) {
         continue;  // intermediate bytes: no sequence here uses them
       } else if (c >= 0x40 && c <= 0x7e) {
@@ -275,7 +271,6 @@ class ArtReader {
         break;
       }
     }
-    (void)in_number;
     note(start, "unknown-sequence", "broken",
          "an escape sequence that does not end as one: left out up to here");
     return std::min(i, text.size());
@@ -427,8 +422,8 @@ class ArtReader {
           k += 2;
         } else if (form == 2 && k + 4 < values.size()) {
           for (int c = 0; c < 3; ++c) {
-            rgb[static_cast<std::size_t>(c)] =
-                static_cast<int>(std::min<std::uint32_t>(values[k + 2 + static_cast<std::size_t>(c)], 255));
+            rgb[static_cast<std::size_t>(c)] = static_cast<int>(
+                std::min<std::uint32_t>(values[k + 2 + static_cast<std::size_t>(c)], 255));
           }
           k += 4;
         } else {

@@ -40,8 +40,8 @@ struct AnsiArt {
   std::string_view text;  // the file's bytes before the SAUCE record (a view of the input)
   bool has_sauce = false;
   SauceRecord sauce;
-  int width = 80;  // where a line wraps: the record's width, or 80
-  int rows = 0;    // rows drawn on, from the first to the last one written
+  int width = 80;              // where a line wraps: the record's width, or 80
+  int rows = 0;                // rows drawn on, from the first to the last one written
   std::vector<ArtCell> cells;  // rows * kept_columns, row by row
   std::vector<ArtNote> notes;  // in the order met
 

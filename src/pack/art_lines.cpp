@@ -5,6 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace velra::pack {
 namespace {
@@ -247,7 +250,8 @@ class LineEncoder {
       if (end) {
         fg_count = bg_count = 0;
         const Target& last = (*row_)[shown_columns];
-        if (last.uniform && last.colour < 8) bgs[static_cast<std::size_t>(bg_count++)] = last.colour;
+        if (last.uniform && last.colour < 8)
+          bgs[static_cast<std::size_t>(bg_count++)] = last.colour;
         if (next_first_ != nullptr && !next_first_->uniform) {
           fgs[static_cast<std::size_t>(fg_count++)] = next_first_->fg;
         }
@@ -324,7 +328,8 @@ class LineEncoder {
     const Node* node = &best();
     for (int p = shown_columns; p >= 0; --p) {
       if (node->step.code != Code::none) ++codes;
-      if (p > 0) node = &layers_[static_cast<std::size_t>(p - 1)][static_cast<std::size_t>(node->from)];
+      if (p > 0)
+        node = &layers_[static_cast<std::size_t>(p - 1)][static_cast<std::size_t>(node->from)];
     }
     return codes;
   }
@@ -334,7 +339,8 @@ class LineEncoder {
     const Node* node = &best();
     for (int p = shown_columns; p >= 0; --p) {
       path[static_cast<std::size_t>(p)] = node;
-      if (p > 0) node = &layers_[static_cast<std::size_t>(p - 1)][static_cast<std::size_t>(node->from)];
+      if (p > 0)
+        node = &layers_[static_cast<std::size_t>(p - 1)][static_cast<std::size_t>(node->from)];
     }
     Result out;
     int codes = 0;
@@ -386,7 +392,8 @@ class LineEncoder {
 };
 
 std::string glyph_words(std::uint8_t ch, int fg, int bg) {
-  std::string words = ch == blank ? std::string("a blank") : "\"" + std::string(1, static_cast<char>(ch)) + "\"";
+  std::string words =
+      ch == blank ? std::string("a blank") : "\"" + std::string(1, static_cast<char>(ch)) + "\"";
   words += " in ";
   words += colour_name(fg);
   words += " on ";
@@ -436,13 +443,12 @@ ArtLines art_to_lines(const AnsiArt& art) {
     for (int c = 0; c < columns; ++c) {
       const ArtCell& cell = art.at(r, c);
       if (cell.ch != drawable_glyph(cell.ch) && cell.source != 0) {
-        out.notes.push_back({cell.source - 1, "glyph-substitute",
-                             std::string("the glyph of byte ") + std::to_string(cell.ch) +
-                                 " is not drawn by velra's console (it " +
-                                 (cell.ch == bell_glyph ? "beeps" : "steps back") +
-                                 "): written as \"" +
-                                 std::string(1, static_cast<char>(drawable_glyph(cell.ch))) +
-                                 "\""});
+        out.notes.push_back(
+            {cell.source - 1, "glyph-substitute",
+             std::string("the glyph of byte ") + std::to_string(cell.ch) +
+                 " is not drawn by velra's console (it " +
+                 (cell.ch == bell_glyph ? "beeps" : "steps back") + "): written as \"" +
+                 std::string(1, static_cast<char>(drawable_glyph(cell.ch))) + "\""});
       }
     }
     if (columns == AnsiArt::kept_columns) {
@@ -475,8 +481,9 @@ ArtLines art_to_lines(const AnsiArt& art) {
           std::to_string(line.first_mismatch + 1) + ") as " +
           glyph_words(line.first_mismatch_step.glyph, line.first_mismatch_fg,
                       line.first_mismatch_bg) +
-          " for " + glyph_words(target.ch, target.uniform ? target.colour : target.fg,
-                                target.uniform ? target.colour : target.bg) +
+          " for " +
+          glyph_words(target.ch, target.uniform ? target.colour : target.fg,
+                      target.uniform ? target.colour : target.bg) +
           ": a line takes one colour code before a character and 179 characters in all";
       out.notes.push_back({offset, "colour-approximated", std::move(message)});
     }

@@ -12,15 +12,15 @@
 namespace velra::pack {
 
 struct SauceRecord {
-  std::string title;   // code page 437, trailing blanks and NULs dropped
+  std::string title;  // code page 437, trailing blanks and NULs dropped
   std::string author;
   std::string group;
   std::uint8_t data_type = 1;  // 1: character art
   std::uint8_t file_type = 1;  // 1: ANSI
   std::uint16_t width = 0;     // columns the piece was drawn at; 0 when not given
   std::uint16_t rows = 0;
-  bool ice_colours = false;    // the blink bit is a bright background
-  std::string font;            // "IBM VGA" and the like
+  bool ice_colours = false;  // the blink bit is a bright background
+  std::string font;          // "IBM VGA" and the like
 };
 
 struct SauceSplit {
