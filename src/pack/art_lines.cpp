@@ -13,18 +13,20 @@ namespace velra::pack {
 namespace {
 
 // The viewer writes a line from column 1 and then blanks as many columns as the line has
-// stored characters short of 80, codes included: a line with codes reaches column 80 only when
-// it shows 79 columns itself, and column 80 is then that one blank.
+// stored characters short of 80, codes included, so a row with codes is not blanked to its
+// end; after Tab the codes show as text, and a line of 80 characters or more on the bottom row
+// spills onto the frame: a line holds 79 characters, codes included.
+constexpr int screen_columns = 80;
 constexpr int shown_columns = 79;
 constexpr int slot_capacity = 179;
 constexpr int code_length = 3;
 constexpr int max_codes = (slot_capacity - shown_columns) / code_length;
 // The colours as the viewer opens an article.
 constexpr std::uint8_t opening_fg = 11;
-constexpr std::uint8_t opening_bg = 0;
 
 constexpr std::uint8_t blank = ' ';
 constexpr std::uint8_t full_block = 219;
+constexpr std::uint8_t box_upright = 179;  // "│"
 constexpr std::uint8_t bell_glyph = 7;
 constexpr std::uint8_t backspace_glyph = 8;
 constexpr std::uint8_t bullet_operator = 249;  // "∙", for the bell's "•"
@@ -106,47 +108,46 @@ class LineEncoder {
  public:
   LineEncoder() { stamp_.fill(0); }
 
-  // `carried`: the colours the line above ends with; `next_first`: the next row's first cell.
   struct Result {
     std::string text;
+    int codes = 0;
     std::uint8_t end_fg = 0;
-    std::uint8_t end_bg = 0;
-    int mismatches = 0;
+    int mismatches = 0;  // of the columns written
     int first_mismatch = -1;
     Step first_mismatch_step;
     std::uint8_t first_mismatch_fg = 0;
     std::uint8_t first_mismatch_bg = 0;
   };
 
-  Result encode(const std::array<Target, shown_columns + 1>& row, const Target* next_first,
-                std::uint8_t carried_fg, std::uint8_t carried_bg, bool bg_always_black) {
+  // Writes columns 1 to `width` of `row`; the line ends in a black background, so the
+  // viewer's blanks after it are black. `budget`: the most codes, or -1 for any number.
+  // `carried_fg`: the colour the line above ends with; `next_first`: the next row's first
+  // cell, whose foreground this line can set at its end.
+  Result encode(const std::array<Target, screen_columns>& row, int width, int budget,
+                const Target* next_first, std::uint8_t carried_fg, bool count_reliance = true) {
+    reliance_ = count_reliance ? reliance_cost : 0;
     row_ = &row;
+    width_ = width;
     next_first_ = next_first;
     carried_fg_ = carried_fg;
-    carried_bg_ = carried_bg;
-    bg_free_ = bg_always_black;
-    budget_ = false;
+    budget_ = budget;
     run();
-    if (codes_of_best() > max_codes) {
-      budget_ = true;
-      run();
-    }
     return result();
   }
 
  private:
-  int state_count() const { return pen_states * (budget_ ? max_codes + 1 : 1); }
+  int codes_room() const { return budget_ < 0 ? 1 : budget_ + 1; }
 
   int state_of(const Pen& pen) const {
     const int plain = (pen.fg * bg_values + pen.bg) * 2 + (pen.bar ? 1 : 0);
-    return budget_ ? plain * (max_codes + 1) + pen.codes : plain;
+    return budget_ < 0 ? plain : plain * codes_room() + pen.codes;
   }
 
   Pen pen_of(int state) const {
     Pen pen;
-    if (budget_) {
-      pen.codes = state % (max_codes + 1);
-      state /= max_codes + 1;
+    if (budget_ >= 0) {
+      pen.codes = state % codes_room();
+      state /= codes_room();
     }
     pen.bar = (state & 1) != 0;
     state /= 2;
@@ -155,23 +156,19 @@ class LineEncoder {
     return pen;
   }
 
+  // Every line ends in black, so every line starts in black, at every scroll position.
   int shown_fg(const Pen& pen) const { return pen.fg == unset_fg ? carried_fg_ : pen.fg; }
-  int shown_bg(const Pen& pen) const { return pen.bg == unset_bg ? carried_bg_ : pen.bg; }
-  Cost fg_reliance(const Pen& pen) const { return pen.fg == unset_fg ? reliance_cost : 0; }
-  Cost bg_reliance(const Pen& pen) const {
-    return pen.bg == unset_bg && !bg_free_ ? reliance_cost : 0;
-  }
+  static int shown_bg(const Pen& pen) { return pen.bg == unset_bg ? 0 : pen.bg; }
+  Cost fg_reliance(const Pen& pen) const { return pen.fg == unset_fg ? reliance_ : 0; }
 
   // The glyph a cell is written as under `pen`, and what that costs.
   Cost cell_cost(const Target& target, const Pen& pen, Step& step) const {
     if (target.uniform) {
-      const bool by_blank = shown_bg(pen) == target.colour;
-      const bool by_block = shown_fg(pen) == target.colour;
-      if (by_blank && (!by_block || bg_reliance(pen) <= fg_reliance(pen))) {
+      if (shown_bg(pen) == target.colour) {
         step.glyph = blank;
-        return bg_reliance(pen);
+        return 0;
       }
-      if (by_block) {
+      if (shown_fg(pen) == target.colour) {
         step.glyph = full_block;
         return fg_reliance(pen);
       }
@@ -180,9 +177,7 @@ class LineEncoder {
       return mismatch_cost;
     }
     step.glyph = target.ch;
-    if (shown_fg(pen) == target.fg && shown_bg(pen) == target.bg) {
-      return fg_reliance(pen) + bg_reliance(pen);
-    }
+    if (shown_fg(pen) == target.fg && shown_bg(pen) == target.bg) return fg_reliance(pen);
     step.mismatch = true;
     return mismatch_cost;
   }
@@ -206,9 +201,13 @@ class LineEncoder {
       add(fgs, fg_count, here.fg);
       add(bgs, bg_count, here.bg);
     }
-    for (int q = p + 1; q < shown_columns; ++q) {
+    for (int q = p + 1; q < width_; ++q) {
       const Target& ahead = (*row_)[static_cast<std::size_t>(q)];
-      if (ahead.uniform) continue;
+      if (ahead.uniform) {
+        if (ahead.colour == 0) continue;
+        add(bgs, bg_count, ahead.colour & 7);
+        break;
+      }
       add(fgs, fg_count, ahead.fg);
       add(bgs, bg_count, ahead.bg);
       break;
@@ -235,7 +234,7 @@ class LineEncoder {
   }
 
   void run() {
-    layers_.resize(shown_columns + 1);
+    layers_.resize(static_cast<std::size_t>(width_) + 1);
     for (auto& layer : layers_) layer.clear();
     const std::vector<Node> start = {Node{0, -1, state_of(Pen{}), Step{}}};
     const std::vector<Node>* previous = &start;
@@ -243,15 +242,14 @@ class LineEncoder {
     std::array<int, 3> bgs{};
     int fg_count = 0;
     int bg_count = 0;
-    for (int p = 0; p <= shown_columns; ++p) {
+    for (int p = 0; p <= width_; ++p) {
       std::vector<Node>& layer = layers_[static_cast<std::size_t>(p)];
       next_generation();
-      const bool end = p == shown_columns;
+      const bool end = p == width_;
       if (end) {
-        fg_count = bg_count = 0;
-        const Target& last = (*row_)[shown_columns];
-        if (last.uniform && last.colour < 8)
-          bgs[static_cast<std::size_t>(bg_count++)] = last.colour;
+        fg_count = 0;
+        bg_count = 1;
+        bgs[0] = 0;
         if (next_first_ != nullptr && !next_first_->uniform) {
           fgs[static_cast<std::size_t>(fg_count++)] = next_first_->fg;
         }
@@ -264,7 +262,7 @@ class LineEncoder {
         const auto try_pen = [&](Pen next, Code code, int value) {
           if (code != Code::none) {
             next.codes = pen.codes + 1;
-            if (budget_ && next.codes > max_codes) return;
+            if (budget_ >= 0 && next.codes > budget_) return;
           }
           Node node;
           node.from = n;
@@ -272,14 +270,29 @@ class LineEncoder {
           node.step.value = static_cast<std::uint8_t>(value);
           node.cost = from.cost + (code != Code::none ? code_cost : 0);
           if (end) {
-            node.cost += end_cost(next, node.step);
+            // The line ends in black, whatever it costs before: the next line starts so.
+            if (shown_bg(next) != 0) return;
+            node.cost += end_cost(next);
           } else {
             const Target& target = (*row_)[static_cast<std::size_t>(p)];
             node.cost += cell_cost(target, next, node.step);
             // A bar before a digit or "B" would read as a code: a code must come between.
             if (code == Code::none && pen.bar && is_code_start(node.step.glyph)) return;
             next.bar = node.step.glyph == '|';
+            if (next.bar) {
+              // With no code to spare, the box line's upright stands in for the bar.
+              Node boxed = node;
+              boxed.step.glyph = box_upright;
+              if (!boxed.step.mismatch) boxed.cost += mismatch_cost;
+              boxed.step.mismatch = true;
+              Pen unbarred = next;
+              unbarred.bar = false;
+              if (budget_ < 0) unbarred.codes = 0;
+              boxed.state = state_of(unbarred);
+              relax(layer, boxed);
+            }
           }
+          if (budget_ < 0) next.codes = 0;
           node.state = state_of(next);
           relax(layer, node);
         };
@@ -299,56 +312,39 @@ class LineEncoder {
     }
   }
 
-  // Column 80, the viewer's blank in the last background; and whether the next row can get
-  // its first glyph's two colours, when it can set only one of them before the glyph.
-  Cost end_cost(const Pen& pen, Step& step) const {
+  // The next row's first glyph can get its two colours only if this line leaves it one, as
+  // it can set just one before the glyph.
+  Cost end_cost(const Pen& pen) const {
     Cost cost = 0;
-    const Target& last = (*row_)[shown_columns];
-    if (!last.uniform || shown_bg(pen) != last.colour) {
-      step.mismatch = true;
-      cost += mismatch_cost;
-    } else {
-      cost += bg_reliance(pen);
-    }
-    if (next_first_ != nullptr && !next_first_->uniform && shown_fg(pen) != next_first_->fg &&
-        shown_bg(pen) != next_first_->bg) {
+    if (next_first_ != nullptr && !next_first_->uniform && next_first_->bg != 0 &&
+        shown_fg(pen) != next_first_->fg) {
       cost += mismatch_cost;
     }
     return cost;
   }
 
   const Node& best() const {
-    const std::vector<Node>& last = layers_[shown_columns];
+    const std::vector<Node>& last = layers_[static_cast<std::size_t>(width_)];
     return *std::min_element(last.begin(), last.end(),
                              [](const Node& a, const Node& b) { return a.cost < b.cost; });
   }
 
-  int codes_of_best() const {
-    int codes = 0;
-    const Node* node = &best();
-    for (int p = shown_columns; p >= 0; --p) {
-      if (node->step.code != Code::none) ++codes;
-      if (p > 0)
-        node = &layers_[static_cast<std::size_t>(p - 1)][static_cast<std::size_t>(node->from)];
-    }
-    return codes;
-  }
-
   Result result() const {
-    std::array<const Node*, shown_columns + 1> path{};
+    std::vector<const Node*> path(static_cast<std::size_t>(width_) + 1);
     const Node* node = &best();
-    for (int p = shown_columns; p >= 0; --p) {
+    for (int p = width_; p >= 0; --p) {
       path[static_cast<std::size_t>(p)] = node;
-      if (p > 0)
+      if (p > 0) {
         node = &layers_[static_cast<std::size_t>(p - 1)][static_cast<std::size_t>(node->from)];
+      }
     }
     Result out;
-    int codes = 0;
     Pen pen;
-    for (int p = 0; p <= shown_columns; ++p) {
+    std::size_t kept = 0;  // the text up to the last cell that is not a black blank
+    for (int p = 0; p <= width_; ++p) {
       const Step& step = path[static_cast<std::size_t>(p)]->step;
       if (step.code != Code::none) {
-        ++codes;
+        ++out.codes;
         out.text += '|';
         if (step.code == Code::fg) {
           out.text += static_cast<char>('0' + step.value / 10);
@@ -359,32 +355,30 @@ class LineEncoder {
           out.text += static_cast<char>('0' + step.value);
           pen.bg = step.value;
         }
+        kept = out.text.size();
       }
-      if (p < shown_columns) {
-        out.text += static_cast<char>(step.glyph);
-        if (step.mismatch && out.mismatches++ == 0) {
-          out.first_mismatch = p;
-          out.first_mismatch_step = step;
-          out.first_mismatch_fg = static_cast<std::uint8_t>(shown_fg(pen));
-          out.first_mismatch_bg = static_cast<std::uint8_t>(shown_bg(pen));
-        }
+      if (p == width_) break;
+      out.text += static_cast<char>(step.glyph);
+      if (step.glyph != blank || shown_bg(pen) != 0) kept = out.text.size();
+      if (step.mismatch && out.mismatches++ == 0) {
+        out.first_mismatch = p;
+        out.first_mismatch_step = step;
+        out.first_mismatch_fg = static_cast<std::uint8_t>(shown_fg(pen));
+        out.first_mismatch_bg = static_cast<std::uint8_t>(shown_bg(pen));
       }
     }
-    // Without codes the viewer's own blanks reach column 80 in the colours the line shows.
-    if (codes == 0) {
-      while (!out.text.empty() && out.text.back() == static_cast<char>(blank)) out.text.pop_back();
-    }
+    // The viewer's own blanks after the line are black, as the line ends.
+    out.text.resize(kept);
     out.end_fg = static_cast<std::uint8_t>(shown_fg(pen));
-    out.end_bg = static_cast<std::uint8_t>(shown_bg(pen));
     return out;
   }
 
-  const std::array<Target, shown_columns + 1>* row_ = nullptr;
+  const std::array<Target, screen_columns>* row_ = nullptr;
+  int width_ = shown_columns;
   const Target* next_first_ = nullptr;
   int carried_fg_ = 0;
-  int carried_bg_ = 0;
-  bool bg_free_ = false;
-  bool budget_ = false;
+  int budget_ = -1;
+  Cost reliance_ = reliance_cost;
   std::vector<std::vector<Node>> layers_;
   std::array<std::uint32_t, pen_states*(max_codes + 1)> stamp_;
   std::array<int, pen_states*(max_codes + 1)> slot_{};
@@ -416,30 +410,75 @@ ArtLines art_to_lines(const AnsiArt& art) {
     if (column >= columns) return Target{};
     return target_of(art.at(row, column));
   };
-  // An article that never shows a background but black keeps the viewer's black throughout,
-  // so a line may leave its background unset.
-  bool bg_always_black = true;
-  for (const ArtCell& cell : art.cells) {
-    const Target target = target_of(cell);
-    if ((target.uniform && target.colour != 0 && !(target.ch == full_block)) ||
-        (!target.uniform && target.bg != 0)) {
-      bg_always_black = false;
-      break;
+  const auto black = [](const Target& target) { return target.uniform && target.colour == 0; };
+  auto encoder = std::make_unique<LineEncoder>();
+  std::vector<std::array<Target, screen_columns>> rows(static_cast<std::size_t>(art.rows));
+  std::vector<int> widths(rows.size(), 0);  // up to the last cell that is not a black blank
+  for (int r = 0; r < art.rows; ++r) {
+    auto& row = rows[static_cast<std::size_t>(r)];
+    for (int c = 0; c < screen_columns; ++c) {
+      row[static_cast<std::size_t>(c)] = target_at(r, c);
+      if (!black(row[static_cast<std::size_t>(c)])) widths[static_cast<std::size_t>(r)] = c + 1;
     }
   }
-  auto encoder = std::make_unique<LineEncoder>();
-  std::array<Target, shown_columns + 1> row{};
+  const auto next_first_of = [&](int r) -> const Target* {
+    return r + 1 < art.rows ? &rows[static_cast<std::size_t>(r) + 1][0] : nullptr;
+  };
+
+  // Velra blanks a row by the line's stored length, codes included: a row with K codes leaves
+  // its last 3K columns as the draw before left them. After Tab the codes show as text, so a
+  // line draws all its stored characters; a line of 80 spills onto the frame. For no row to
+  // keep text of another, or of itself after Tab, every line's stored characters must end by
+  // column 80 - 3K for the most codes K any row takes. So all rows share one limit: with at
+  // most `budget` codes a row, the art keeps columns 1 to 80 - 6 * budget (79 at most). The
+  // budget chosen loses the fewest cells: those past the columns kept, and those a row with
+  // too few codes shows in other colours (each row first alone, with as few codes as it needs
+  // read from the top; then again within each budget it needs more than).
+  std::vector<int> fewest_codes(rows.size(), 0);
+  std::vector<std::uint8_t> carried(rows.size(), opening_fg);
+  {
+    std::uint8_t carried_fg = opening_fg;
+    for (int r = 0; r < art.rows; ++r) {
+      carried[static_cast<std::size_t>(r)] = carried_fg;
+      const LineEncoder::Result line =
+          encoder->encode(rows[static_cast<std::size_t>(r)], shown_columns, -1, next_first_of(r),
+                          carried_fg, false);
+      fewest_codes[static_cast<std::size_t>(r)] = line.codes;
+      carried_fg = line.end_fg;
+    }
+  }
+  constexpr std::array<int, 10> budgets = {0, 1, 2, 3, 4, 5, 6, 8, 10, 12};
+  const auto kept_for = [](int b) {
+    return std::min(shown_columns, screen_columns - 2 * code_length * b);
+  };
+  int budget = 0;
+  long best_loss = -1;
+  for (const int b : budgets) {
+    const int kept = kept_for(b);
+    long loss = 0;
+    for (std::size_t r = 0; r < rows.size() && (best_loss < 0 || loss < best_loss); ++r) {
+      for (int c = kept; c < screen_columns; ++c) {
+        loss += black(rows[r][static_cast<std::size_t>(c)]) ? 0 : 1;
+      }
+      if (fewest_codes[r] > b) {
+        loss +=
+            encoder->encode(rows[r], kept, b, next_first_of(static_cast<int>(r)), carried[r], false)
+                .mismatches;
+      }
+    }
+    if (best_loss < 0 || loss < best_loss) {
+      best_loss = loss;
+      budget = b;
+    }
+  }
+  const int width = kept_for(budget);
+
   std::uint8_t carried_fg = opening_fg;
-  std::uint8_t carried_bg = opening_bg;
   for (int r = 0; r < art.rows; ++r) {
-    for (int c = 0; c <= shown_columns; ++c) row[static_cast<std::size_t>(c)] = target_at(r, c);
-    Target next_first;
-    const bool has_next = r + 1 < art.rows;
-    if (has_next) next_first = target_at(r + 1, 0);
-    const LineEncoder::Result line = encoder->encode(row, has_next ? &next_first : nullptr,
-                                                     carried_fg, carried_bg, bg_always_black);
+    const auto& row = rows[static_cast<std::size_t>(r)];
+    const LineEncoder::Result line =
+        encoder->encode(row, width, budget, next_first_of(r), carried_fg);
     carried_fg = line.end_fg;
-    carried_bg = line.end_bg;
     for (int c = 0; c < columns; ++c) {
       const ArtCell& cell = art.at(r, c);
       if (cell.ch != drawable_glyph(cell.ch) && cell.source != 0) {
@@ -451,17 +490,32 @@ ArtLines art_to_lines(const AnsiArt& art) {
                  std::string(1, static_cast<char>(drawable_glyph(cell.ch))) + "\""});
       }
     }
-    if (columns == AnsiArt::kept_columns) {
-      const ArtCell& last = art.at(r, shown_columns);
-      const Target target = row[shown_columns];
-      if (last.source != 0 && (!target.uniform || target.colour > 7)) {
-        out.notes.push_back({last.source - 1, "column-80",
-                             "column 80 holds " + glyph_words(target.ch, target.fg, target.bg) +
-                                 ": velra's viewer writes a blank of the line's last background "
-                                 "there, so it shows " +
-                                 glyph_words(blank, line.end_fg, line.end_bg)});
-      }
+    int lost = 0;
+    int first_lost = -1;
+    for (int c = width; c < screen_columns; ++c) {
+      if (black(row[static_cast<std::size_t>(c)])) continue;
+      if (lost++ == 0) first_lost = c;
     }
+    if (lost > 0) {
+      const ArtCell& cell = art.at(r, std::min(first_lost, columns - 1));
+      const Target& target = row[static_cast<std::size_t>(first_lost)];
+      std::string message = "column " + std::to_string(first_lost + 1) + " holds " +
+                            glyph_words(target.ch, target.uniform ? target.colour : target.fg,
+                                        target.uniform ? target.colour : target.bg) +
+                            ", but the article keeps columns 1-" + std::to_string(width) +
+                            " only (" + std::to_string(lost) + (lost == 1 ? " cell" : " cells") +
+                            " of this row left out)";
+      message += budget == 0
+                     ? ": the viewer writes a blank of the line's background in column 80"
+                     : ": with up to " + std::to_string(budget) +
+                           " colour codes a row, velra blanks a row only to column " +
+                           std::to_string(screen_columns - code_length * budget) +
+                           " and shows the codes as text after Tab, so the rest would keep text "
+                           "of earlier draws";
+      out.notes.push_back(
+          {cell.source != 0 ? cell.source - 1 : 0, "columns-left-out", std::move(message)});
+    }
+    out.cells_shown_otherwise += lost + line.mismatches;
     if (line.mismatches > 0) {
       const ArtCell& cell = art.at(r, std::min(line.first_mismatch, columns - 1));
       const Target target = row[static_cast<std::size_t>(line.first_mismatch)];
@@ -484,11 +538,13 @@ ArtLines art_to_lines(const AnsiArt& art) {
           " for " +
           glyph_words(target.ch, target.uniform ? target.colour : target.fg,
                       target.uniform ? target.colour : target.bg) +
-          ": a line takes one colour code before a character and 179 characters in all";
+          ": a line takes one colour code before a character, and at most " +
+          std::to_string(budget) + " codes a row here";
       out.notes.push_back({offset, "colour-approximated", std::move(message)});
     }
     out.lines.push_back(line.text);
   }
+  out.codes_a_row = budget;
   return out;
 }
 
