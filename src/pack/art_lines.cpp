@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "pack/diagnostic.h"
+
 namespace velra::pack {
 namespace {
 
@@ -385,13 +387,12 @@ class LineEncoder {
   std::uint32_t generation_ = 0;
 };
 
+// "\"x\" in yellow on blue", "a blank in blue": how a message names a cell.
 std::string glyph_words(std::uint8_t ch, int fg, int bg) {
+  if (ch == blank || ch == 0 || ch == 255) return "a blank in " + std::string(colour_name(bg));
   std::string words =
-      ch == blank ? std::string("a blank") : "\"" + std::string(1, static_cast<char>(ch)) + "\"";
-  words += " in ";
-  words += colour_name(fg);
-  words += " on ";
-  words += colour_name(bg);
+      quoted(std::string(1, static_cast<char>(ch))) + " in " + std::string(colour_name(fg));
+  if (ch != full_block) words += " on " + std::string(colour_name(bg));
   return words;
 }
 

@@ -14,6 +14,7 @@
 #include "pack/command_arguments.h"
 #include "pack/cp437_text.h"
 #include "pack/diagnostic.h"
+#include "pack/diagnostic_report.h"
 #include "pack/exit_codes.h"
 #include "pack/source_folder.h"
 
@@ -21,11 +22,12 @@ namespace velra::pack {
 namespace fs = std::filesystem;
 namespace {
 
-constexpr std::array<KnownOption, 1> import_options = {KnownOption{"key", true}};
+constexpr std::array<KnownOption, 2> import_options = {KnownOption{"key", true},
+                                                       KnownOption{"color", true}};
 
 int fail_usage(std::ostream& err, const std::string& why) {
   err << "velra-pack import: " << why << "\n"
-      << "usage: velra-pack import ART.ans [--key KEY]\n";
+      << "usage: velra-pack import [--key KEY] [--color=WHEN] ART.ans\n";
   return exit_cannot_run;
 }
 
@@ -63,6 +65,10 @@ int run_import(std::span<const std::string_view> args, std::ostream& out, std::o
   if (!parsed.error.empty()) return fail_usage(err, parsed.error);
   const CommandArguments& arguments = parsed.arguments;
   if (arguments.operands.size() != 1) return fail_usage(err, "one ANSI art file, please");
+  const auto when = parse_colour_when(arguments.value("color").value_or("auto"));
+  if (!when) return fail_usage(err, "--color is auto, always or never");
+  ReportStyle style;
+  style.colour = colour_wanted(*when);
   const fs::path art_path = arguments.operands[0];
   const std::string key = arguments.value("key").value_or(art_path.stem().string());
   if (!is_safe_article_name(key)) {
@@ -89,12 +95,18 @@ int run_import(std::span<const std::string_view> args, std::ostream& out, std::o
   for (const auto* list : {&art.notes, &lines.notes}) {
     for (const ArtNote& note : *list) {
       const auto [line, column] = places.at(note.offset);
-      notes.push_back(
-          {art_path.string(), line, column, Severity::warning, note.message, note.rule});
+      Diagnostic diagnostic;
+      diagnostic.file = art_path.string();
+      diagnostic.line = line;
+      diagnostic.column = column;
+      diagnostic.severity = Severity::warning;
+      diagnostic.message = note.message;
+      diagnostic.rule = note.rule;
+      notes.push_back(std::move(diagnostic));
     }
   }
   sort_by_place(notes);
-  for (const Diagnostic& note : notes) err << format_diagnostic(note, false) << '\n';
+  write_report(notes, style, err);
 
   std::string text = "title: ";
   text += art.has_sauce && !art.sauce.title.empty() ? header_value(art.sauce.title)
@@ -133,7 +145,7 @@ int run_import(std::span<const std::string_view> args, std::ostream& out, std::o
 
 const PackCommand import_command = {
     "import",
-    "ART.ans [--key KEY]",
+    "[--key KEY] [--color=WHEN] ART.ans",
     "make an ANSI art file into an article source, KEY.txt, for a source folder",
     "Reads the ANSI art file ART.ans (code page 437 with ESC [ colour and cursor sequences, as\n"
     "ANSI editors save them) and writes KEY.txt in the current folder: a header with the\n"
@@ -146,6 +158,10 @@ const PackCommand import_command = {
     "and restore) and the SAUCE record's width are followed; a row wraps at that width. What\n"
     "velra cannot show (a bright background, blinking, colours beyond 16, column 80, more than\n"
     "1199 rows) is a warning at the file's line and column, naming what is shown instead.\n"
+    "\n"
+    "Options:\n"
+    "  --key KEY     the article's key and file name (default: ART's name)\n"
+    "  --color=WHEN  auto (on a terminal, unless NO_COLOR is set), always or never\n"
     "\n"
     "Exit codes: 0 written, 1 nothing drawn or KEY.txt is there already (nothing written),\n"
     "2 the file cannot be read, or usage.\n",

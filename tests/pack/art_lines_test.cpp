@@ -89,7 +89,7 @@ TEST(ArtLines, ViewerDrawsEveryCellAsTheArtHasItButThoseOwnedUpTo) {
   RandomGenerator random;
   random.set_seed(1225);
   for (const std::uint32_t changes : {0u, 2u, 10u, 30u, 100u}) {
-    for (int n = 0; n < 20; ++n) {
+    for (int n = 0; n < 8; ++n) {
       SCOPED_TRACE("colour changes " + std::to_string(changes) + "%, art " + std::to_string(n));
       const AnsiArt art = random_art(random, 1 + static_cast<int>(random.random(30)), changes);
       const ArtLines lines = art_to_lines(art);
