@@ -485,10 +485,10 @@ ArtLines art_to_lines(const AnsiArt& art) {
       if (cell.ch != drawable_glyph(cell.ch) && cell.source != 0) {
         out.notes.push_back(
             {cell.source - 1, "glyph-substitute",
-             std::string("the glyph of byte ") + std::to_string(cell.ch) +
-                 " is not drawn by velra's console (it " +
-                 (cell.ch == bell_glyph ? "beeps" : "steps back") + "): written as \"" +
-                 std::string(1, static_cast<char>(drawable_glyph(cell.ch))) + "\""});
+             "the glyph " + quoted(std::string(1, static_cast<char>(cell.ch))) + " (byte " +
+                 std::to_string(cell.ch) + ") is not drawn by velra's console (it " +
+                 (cell.ch == bell_glyph ? "beeps" : "steps back") + "): written as " +
+                 quoted(std::string(1, static_cast<char>(drawable_glyph(cell.ch))))});
       }
     }
     int lost = 0;
