@@ -33,8 +33,8 @@ std::vector<std::uint8_t> page_icon_png() {
   icon.rgba.resize(static_cast<std::size_t>(page_icon_size_px * page_icon_size_px * 4));
   for (int y = 0; y < page_icon_size_px; ++y) {
     for (int x = 0; x < page_icon_size_px; ++x) {
-      const auto from = screen.at(left + x * width / page_icon_size_px,
-                                  top + y * height / page_icon_size_px);
+      const auto from =
+          screen.at(left + x * width / page_icon_size_px, top + y * height / page_icon_size_px);
       for (int k = 0; k < 4; ++k) {
         icon.rgba[static_cast<std::size_t>((y * page_icon_size_px + x) * 4 + k)] = from[k];
       }

@@ -156,7 +156,8 @@ int run_web(std::span<const std::string_view> args, std::ostream& out, std::ostr
     if (!fs::is_empty(target, error) && !holds_earlier_page(target)) {
       return refused(err, target.string() +
                               " is not empty and holds no page of velra-pack web (no " +
-                              stamp_file + "): web writes into a new or empty folder, or over "
+                              stamp_file +
+                              "): web writes into a new or empty folder, or over "
                               "its own earlier page");
     }
   }
@@ -172,10 +173,12 @@ int run_web(std::span<const std::string_view> args, std::ostream& out, std::ostr
   }
   std::map<std::string, std::string> copied;  // name -> bytes, for the digests and the copy
   for (const char* name : copied_page_files) {
-    if (const auto problem = read_file_bytes(web / name, copied[name])) return cannot(err, *problem);
+    if (const auto problem = read_file_bytes(web / name, copied[name]))
+      return cannot(err, *problem);
   }
   for (const char* name : pack_files) {
-    if (const auto problem = read_file_bytes(pack / name, copied[name])) return cannot(err, *problem);
+    if (const auto problem = read_file_bytes(pack / name, copied[name]))
+      return cannot(err, *problem);
   }
   const std::vector<std::uint8_t> icon = page_icon_png();
   if (!icon.empty()) copied[icon_file] = std::string(icon.begin(), icon.end());
@@ -242,7 +245,8 @@ const PackCommand web_command = {
     "and, once loaded, works offline through its service worker. Its title is TITLE, or else\n"
     "the first title of the index; index.html#KEY opens the article KEY. The articles are in\n"
     "the page as text as well, for readers without JavaScript or the canvas. The browser\n"
-    "build is taken from FOLDER, or from the one installed with this velra-pack (" VELRA_INSTALLED_WEB_FILES
+    "build is taken from FOLDER, or from the one installed with this velra-pack "
+    "(" VELRA_INSTALLED_WEB_FILES
     " from its own folder), or else from the folder it was built to use (" VELRA_WEB_FILES
     ").\n"
     "\n"

@@ -26,8 +26,9 @@ std::string html_mark(const char* name, bool closing) {
 std::string noscript_part(const PageParts& parts) {
   std::string html = "<noscript><style>" + parts.colour_css + "</style>\n";
   html += "<main class=\"velra-text\"><h1>" + html_escaped(parts.title) + "</h1>\n";
-  html += "<p>This page runs velra, a reader for text-mode article packs; without JavaScript "
-          "the articles follow as text.</p>\n<nav aria-label=\"Articles\"><ul>\n";
+  html +=
+      "<p>This page runs velra, a reader for text-mode article packs; without JavaScript "
+      "the articles follow as text.</p>\n<nav aria-label=\"Articles\"><ul>\n";
   std::set<std::string> anchored;
   for (const PageArticle& article : parts.articles) {
     html += "<li><a href=\"#" + html_escaped(article.key) + "\">" + html_escaped(article.title) +
@@ -37,9 +38,8 @@ std::string noscript_part(const PageParts& parts) {
   for (const PageArticle& article : parts.articles) {
     // Two entries with one key show the same block: it is written once.
     if (!anchored.insert(article.key).second) continue;
-    html += "<article id=\"" + html_escaped(article.key) + "\"><h2>" +
-            html_escaped(article.title) + " <small>by " + html_escaped(article.author) +
-            "</small></h2>\n";
+    html += "<article id=\"" + html_escaped(article.key) + "\"><h2>" + html_escaped(article.title) +
+            " <small>by " + html_escaped(article.author) + "</small></h2>\n";
     if (article.text_html) {
       html += "<pre class=\"c11\">" + *article.text_html + "</pre>";
     } else {
@@ -88,7 +88,8 @@ std::string json_string(const std::string& utf8) {
       char code[8];
       std::snprintf(code, sizeof code, "\\u%04x", c);
       out += code;
-    } else if (c == 0xe2 && i + 2 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) == 0x80 &&
+    } else if (c == 0xe2 && i + 2 < utf8.size() &&
+               static_cast<unsigned char>(utf8[i + 1]) == 0x80 &&
                (static_cast<unsigned char>(utf8[i + 2]) == 0xa8 ||
                 static_cast<unsigned char>(utf8[i + 2]) == 0xa9)) {
       out += static_cast<unsigned char>(utf8[i + 2]) == 0xa8 ? "\\u2028" : "\\u2029";
@@ -107,8 +108,8 @@ std::string page_description(const std::vector<PageArticle>& articles) {
     for (const auto& author : authors) known = known || author == article.author;
     if (!known && !article.author.empty()) authors.push_back(article.author);
   }
-  std::string text = std::to_string(articles.size()) +
-                     (articles.size() == 1 ? " article" : " articles");
+  std::string text =
+      std::to_string(articles.size()) + (articles.size() == 1 ? " article" : " articles");
   for (std::size_t i = 0; i < authors.size(); ++i) {
     text += (i == 0 ? " by " : i + 1 == authors.size() ? " and " : ", ") + authors[i];
   }
@@ -133,7 +134,8 @@ std::optional<std::string> page_index_html(const std::string& page_template,
   } else {
     head += "<link rel=\"icon\" href=\"data:,\">";
   }
-  auto html = replace_marked(page_template, html_mark("head", false), html_mark("head", true), head);
+  auto html =
+      replace_marked(page_template, html_mark("head", false), html_mark("head", true), head);
   if (!html) return std::nullopt;
   const std::string pack = "<script type=\"application/json\" id=\"velra-pack\">" +
                            pack_json(parts) + "</script>\n" + noscript_part(parts);

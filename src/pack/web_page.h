@@ -13,7 +13,7 @@
 namespace velra::pack {
 
 struct PageArticle {
-  std::string key, title, author;  // UTF-8, as the menu shows them
+  std::string key, title, author;        // UTF-8, as the menu shows them
   std::optional<std::string> text_html;  // the rows for a <pre>; none when the block is missing
 };
 
@@ -32,7 +32,8 @@ std::string page_description(const std::vector<PageArticle>& articles);
 
 // index.html: the template's marked head and pack parts replaced. Nothing when the template
 // lacks one of the marks (a browser build from before the marks).
-std::optional<std::string> page_index_html(const std::string& page_template, const PageParts& parts);
+std::optional<std::string> page_index_html(const std::string& page_template,
+                                           const PageParts& parts);
 
 // sw.js: the template's marked file list replaced by `digests` (index.html's own included).
 std::optional<std::string> page_service_worker(const std::string& worker_template,

@@ -62,7 +62,8 @@ void repeat(std::vector<KeyPress>& keys, NamedKey key, int times) {
 ScreenReading read_screen(const pixel::ShownScreen& screen) {
   ScreenReading reading;
   if (screen.mode != video_mode::text_80x25) return reading;
-  for (int row = 1; row <= 25; ++row) reading.rows[static_cast<std::size_t>(row - 1)] = row_text(screen, row);
+  for (int row = 1; row <= 25; ++row)
+    reading.rows[static_cast<std::size_t>(row - 1)] = row_text(screen, row);
   if (!screen.blink_enabled && shows_at(screen, 2, 1, "[f1/help]")) {
     reading.place = Place::menu;
     for (int row = list_first_row; row <= list_last_row; ++row) {
@@ -70,7 +71,8 @@ ScreenReading read_screen(const pixel::ShownScreen& screen) {
     }
   } else if (shows_at(screen, 23, 3, "viewing:") && shows_at(screen, 24, 3, "line:")) {
     reading.place = Place::viewer;
-    int end = columns;
+    // Column 80 is the frame's; a longer key runs under it and on, unseen.
+    int end = columns - 1;
     while (end >= 12 && cell_at(screen, 23, end).ch == ' ') --end;
     for (int column = 12; column <= end; ++column) {
       reading.key += encode_utf8(cp437_to_unicode(cell_at(screen, 23, column).ch));
