@@ -2,8 +2,8 @@
 #include "pack/web_command.h"
 
 #include <array>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,10 +12,11 @@
 
 #include "app/index_file.h"
 #include "core/dos_text_file.h"
+#include "host/files/staged_files.h"
+#include "host/files/whole_file.h"
 #include "pack/article_cells.h"
 #include "pack/article_html.h"
 #include "pack/exit_codes.h"
-#include "pack/pack_file_io.h"
 #include "pack/page_icon.h"
 #include "pack/sha256.h"
 #include "pack/web_page.h"
@@ -76,15 +77,8 @@ int refused(std::ostream& err, const std::string& message) {
 // A page written here before: the stamp is there and says so.
 bool holds_earlier_page(const fs::path& folder) {
   std::string stamp;
-  if (read_file_bytes(folder / stamp_file, stamp)) return false;
+  if (files::read_whole_file(folder / stamp_file, stamp, files::Links::refuse)) return false;
   return stamp.starts_with(stamp_opening);
-}
-
-bool write_file(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return static_cast<bool>(out);
 }
 
 // The index's entries as velra's menu has them, and each one's article as the viewer shows it.
@@ -162,24 +156,35 @@ int run_web(std::span<const std::string_view> args, std::ostream& out, std::ostr
     }
   }
 
+  // Read whole before anything is written: a pack file must be the file itself, never a link
+  // to one (a pack received from someone else could publish any file this user can read).
+  std::map<std::string, std::string> copied;  // name -> bytes, for the digests and the copy
+  for (const char* name : pack_files) {
+    if (const auto failure =
+            files::read_whole_file(pack / name, copied[name], files::Links::refuse)) {
+      return cannot(err, failure->message() +
+                             (failure->error == ELOOP
+                                  ? ": web publishes only regular files; copy the file itself "
+                                    "into the pack folder to publish it"
+                                  : ""));
+    }
+  }
+  std::string index_template, worker_template;
+  for (const auto& [name, bytes] :
+       {std::pair{"index.html", &index_template}, {"sw.js", &worker_template}}) {
+    if (const auto failure = files::read_whole_file(web / name, *bytes)) {
+      return cannot(err, failure->message());
+    }
+  }
+  for (const char* name : copied_page_files) {
+    if (const auto failure = files::read_whole_file(web / name, copied[name])) {
+      return cannot(err, failure->message());
+    }
+  }
   std::vector<PageArticle> articles;
   PageParts parts;
   Dac dac{};
   if (const auto problem = read_articles(pack, articles, dac)) return cannot(err, *problem);
-  std::string index_template, worker_template;
-  for (const auto& [name, bytes] :
-       {std::pair{"index.html", &index_template}, {"sw.js", &worker_template}}) {
-    if (const auto problem = read_file_bytes(web / name, *bytes)) return cannot(err, *problem);
-  }
-  std::map<std::string, std::string> copied;  // name -> bytes, for the digests and the copy
-  for (const char* name : copied_page_files) {
-    if (const auto problem = read_file_bytes(web / name, copied[name]))
-      return cannot(err, *problem);
-  }
-  for (const char* name : pack_files) {
-    if (const auto problem = read_file_bytes(pack / name, copied[name]))
-      return cannot(err, *problem);
-  }
   const std::vector<std::uint8_t> icon = page_icon_png();
   if (!icon.empty()) copied[icon_file] = std::string(icon.begin(), icon.end());
   for (const auto& [name, bytes] : copied) parts.digests[name] = sha256_hex(bytes);
@@ -204,28 +209,25 @@ int run_web(std::span<const std::string_view> args, std::ostream& out, std::ostr
                            "with scripts/build-web)");
   }
 
-  fs::create_directories(target, error);
-  if (error) return cannot(err, target.string() + ": " + error.message());
   std::map<std::string, std::string> written = std::move(copied);
   written["index.html"] = *index_html;
   written["sw.js"] = *worker;
-  // The stamp first: a page cut short is still known as this command's, to be written again.
   std::string stamp = std::string(stamp_opening) +
                       ", which writes over it when the pack is published again.\nIts files:";
   for (const auto& [name, bytes] : written) stamp += " " + name;
   written[stamp_file] = stamp + "\n";
+  // The page whole or not at all: a full disk leaves no half page behind, and a page published
+  // again stays the old one until the new one is all there.
   std::uintmax_t page_bytes = 0, pack_bytes = 0;
-  if (!write_file(target / stamp_file, written[stamp_file])) {
-    return cannot(err, (target / stamp_file).string() + ": cannot be written");
-  }
+  files::StagedFiles staged;
+  std::optional<files::FileFailure> failure = staged.begin(target);
   for (const auto& [name, bytes] : written) {
-    if (name == stamp_file) continue;
-    if (!write_file(target / name, bytes)) {
-      return cannot(err, (target / name).string() + ": cannot be written");
-    }
+    if (!failure) failure = staged.add(name, bytes);
     const bool of_pack = name == pack_files[0] || name == pack_files[1];
-    (of_pack ? pack_bytes : page_bytes) += bytes.size();
+    if (name != stamp_file) (of_pack ? pack_bytes : page_bytes) += bytes.size();
   }
+  if (!failure) failure = staged.commit();
+  if (failure) return cannot(err, failure->message() + "; nothing written");
   out << "wrote " << target.string() << ": the page " << page_bytes << " bytes (from "
       << web.string() << "), the pack " << pack_bytes << " bytes\n";
   return exit_clean;
@@ -244,13 +246,16 @@ const PackCommand web_command = {
     "the folder as it is: the page needs no server code, loads nothing from any other site\n"
     "and, once loaded, works offline through its service worker. Its title is TITLE, or else\n"
     "the first title of the index; index.html#KEY opens the article KEY. The articles are in\n"
-    "the page as text as well, for readers without JavaScript or the canvas. The browser\n"
+    "the page as text as well, for readers without JavaScript or the canvas. The pack's files\n"
+    "must be regular files: a pack file that is a symbolic link is refused. The page is\n"
+    "written whole or not at all. The browser\n"
     "build is taken from FOLDER, or from the one installed with this velra-pack "
     "(" VELRA_INSTALLED_WEB_FILES
     " from its own folder), or else from the folder it was built to use (" VELRA_WEB_FILES
     ").\n"
     "\n"
-    "Exit codes: 0 written, 1 an OUT that holds other files, 2 a missing file or usage.\n",
+    "Exit codes: 0 written, 1 an OUT that holds other files, 2 a missing or linked file, a\n"
+    "page that cannot be written (nothing is), or usage.\n",
     run_web,
 };
 

@@ -58,7 +58,7 @@ EM_JS(void, page_screen, (const char* rows, int place, int highlighted_row, cons
 
 // The entry (from 0) the page's address names, to be opened at the start; -1 for none.
 EM_JS(int, page_start_entry, (),
-      { return typeof Module.velraStartEntry == = "number" ? Module.velraStartEntry : -1; });
+      { return Module.velraStartEntry >= 0 ? Module.velraStartEntry : -1; });
 
 // Whether the page still shows this ended instance, so its blinking goes on.
 EM_JS(int, page_keeps_instance, (), { return Module.velraKept ? 1 : 0; });
