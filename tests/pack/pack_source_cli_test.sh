@@ -17,7 +17,7 @@ expect_exit 0 "build it again" "$program" build "$scratch/src" "$scratch/built"
 for file in velra01.ndx velra01.dat; do
   cmp -s "$scratch/built/$file" "$shipped/$file" || fail "$file does not come back byte for byte"
 done
-tail -n 1 "$scratch/out" | grep -q '^check: 0 errors' || fail "build's check: $(tail -n 1 "$scratch/out")"
+tail -n 1 "$scratch/err" | grep -q '^check: 0 errors' || fail "build's check: $(tail -n 1 "$scratch/err")"
 ok "unpack then build gives the shipped pack byte for byte, checked"
 
 expect_exit 1 "unpack into a folder that is not empty" "$program" unpack "$shipped" "$scratch/src"

@@ -46,9 +46,9 @@ TEST(BuildCommand, ChecksThePackItBuiltAndPointsAtTheSourceLine) {
   // A pack that fails its check is never left where make would take it for built.
   EXPECT_FALSE(std::filesystem::exists(scratch.file("out/velra01.dat")));
   EXPECT_NE(run.err.find("nothing written"), std::string::npos) << run.err;
-  EXPECT_NE(run.out.find(scratch.file("a.txt") + ":5:"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("[stale-text]"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("check: 1 error"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find(scratch.file("a.txt") + ":5:"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("[stale-text]"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("check: 1 error"), std::string::npos) << run.err;
 }
 
 TEST(BuildCommand, IndexFindingsPointAtTheHeaderLine) {
@@ -60,7 +60,7 @@ TEST(BuildCommand, IndexFindingsPointAtTheHeaderLine) {
   const CommandResult run = build(scratch.path().string(), scratch.file("out"));
   EXPECT_EQ(run.code, 0);
   // Character 43 of the title, after "title: ".
-  EXPECT_NE(run.out.find(scratch.file("a.txt") + ":2:50: warning:"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find(scratch.file("a.txt") + ":2:50: warning:"), std::string::npos) << run.err;
 }
 
 TEST(BuildCommand, ACleanSourceBuildsTheSameBytesEveryTime) {
@@ -70,7 +70,7 @@ TEST(BuildCommand, ACleanSourceBuildsTheSameBytesEveryTime) {
   ASSERT_EQ(build(scratch.path().string(), scratch.file("first")).code, 0);
   const CommandResult again = build(scratch.path().string(), scratch.file("second"));
   EXPECT_EQ(again.code, 0);
-  EXPECT_NE(again.out.find("check: 0 errors, 0 warnings"), std::string::npos) << again.out;
+  EXPECT_NE(again.err.find("check: 0 errors, 0 warnings"), std::string::npos) << again.err;
   for (const char* file : {"velra01.ndx", "velra01.dat"}) {
     std::ifstream first(scratch.file(std::string("first/") + file), std::ios::binary);
     std::ifstream second(scratch.file(std::string("second/") + file), std::ios::binary);

@@ -135,6 +135,10 @@ bool Session::take_state() {
     exit_code_ = impl_.exit_code;
     if (!impl_.failure.empty()) std::fprintf(stderr, "%s\n", impl_.failure.c_str());
     if (!impl_.message.empty()) std::fprintf(stderr, "%s\n", impl_.message.c_str());
+    if (!impl_.message.empty() && !impl_.error_note.empty()) {
+      std::fprintf(stderr, "%.*s\n", static_cast<int>(impl_.error_note.size()),
+                   impl_.error_note.data());
+    }
     // The exit show's screen and a run-time error's message stay for the reader; a
     // Ctrl-Break, a failure, or an error before anything was drawn end at once.
     const bool shows_end = impl_.exit_code == 0 || !impl_.message.empty();
@@ -200,7 +204,8 @@ int Session::run() {
 
 }  // namespace
 
-int run_with_window(void (*program)(FrontEnd&), const SessionObserver* observer) {
+int run_with_window(void (*program)(FrontEnd&), const SessionObserver* observer,
+                    std::string_view error_note) {
   // SDL's own SIGINT handler would turn a Ctrl-C in the launching terminal into a close.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // A desktop's display only, unless SDL_VIDEODRIVER names another: without one SDL would
@@ -219,6 +224,7 @@ int run_with_window(void (*program)(FrontEnd&), const SessionObserver* observer)
   // Out of memory ends with run-time error 203 as in velra; a window needs nothing put back.
   stop_on_out_of_memory(nullptr);
   FrontEnd::Impl impl;
+  impl.error_note = error_note;
   impl.wake_event = SDL_RegisterEvents(1);
   FrontEnd front_end(impl);
 
