@@ -169,7 +169,7 @@ void FrontEnd::Impl::sleep(double ms) {
 bool FrontEnd::Impl::take_key(int key_code, char32_t typed, unsigned modifiers) {
   const auto key = browser::key_of_key_down(key_code, typed, modifiers);
   if (!key) return false;
-  if (key->ctrl_break) {
+  if (key->kind == KeyInputKind::ctrl_break) {
     keys.press_break();
   } else {
     keys.push(key->key);  // a 16th key waiting is dropped, as on the PC
