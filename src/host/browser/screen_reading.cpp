@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "core/code_page_437.h"
-#include "machine/named_keys.h"
+#include "machine/keyboard_table.h"
 
 namespace velra::browser {
 namespace {
@@ -49,11 +49,12 @@ std::string row_text(const pixel::ShownScreen& screen, int row) {
   return text;
 }
 
-KeyPress named(NamedKey key) {
-  return key_press_of(key, false);
+// What the firmware gives for the key alone.
+KeyPress named(PcKey key) {
+  return *key_press_of(key);
 }
 
-void repeat(std::vector<KeyPress>& keys, NamedKey key, int times) {
+void repeat(std::vector<KeyPress>& keys, PcKey key, int times) {
   for (int i = 0; i < times; ++i) keys.push_back(named(key));
 }
 
@@ -90,9 +91,9 @@ std::vector<KeyPress> keys_for_tap(const ScreenReading& reading, int column, int
   }
   const int steps = row - reading.highlighted_row;
   if (steps == 0) {
-    keys.push_back(named(NamedKey::enter));
+    keys.push_back(named(PcKey::enter));
   } else {
-    repeat(keys, steps > 0 ? NamedKey::down : NamedKey::up, steps > 0 ? steps : -steps);
+    repeat(keys, steps > 0 ? PcKey::down : PcKey::up, steps > 0 ? steps : -steps);
   }
   return keys;
 }
@@ -100,33 +101,33 @@ std::vector<KeyPress> keys_for_tap(const ScreenReading& reading, int column, int
 std::vector<KeyPress> keys_for_rows(const ScreenReading& reading, int rows) {
   std::vector<KeyPress> keys;
   if (reading.place == Place::other) return keys;
-  repeat(keys, rows > 0 ? NamedKey::down : NamedKey::up, rows > 0 ? rows : -rows);
+  repeat(keys, rows > 0 ? PcKey::down : PcKey::up, rows > 0 ? rows : -rows);
   return keys;
 }
 
 std::vector<KeyPress> keys_for_pages(const ScreenReading& reading, int pages) {
   std::vector<KeyPress> keys;
   if (reading.place != Place::viewer) return keys;
-  repeat(keys, pages > 0 ? NamedKey::page_down : NamedKey::page_up, pages > 0 ? pages : -pages);
+  repeat(keys, pages > 0 ? PcKey::page_down : PcKey::page_up, pages > 0 ? pages : -pages);
   return keys;
 }
 
 std::vector<KeyPress> keys_to_open(const ScreenReading& reading, int entry, int count) {
   std::vector<KeyPress> keys;
   if (reading.place == Place::other || entry < 0 || entry >= count) return keys;
-  if (reading.place == Place::viewer) keys.push_back(named(NamedKey::escape));
+  if (reading.place == Place::viewer) keys.push_back(named(PcKey::escape));
   // Up at the first entry does nothing, so count - 1 of them reach it from anywhere.
-  repeat(keys, NamedKey::up, count - 1);
-  repeat(keys, NamedKey::down, entry);
-  keys.push_back(named(NamedKey::enter));
+  repeat(keys, PcKey::up, count - 1);
+  repeat(keys, PcKey::down, entry);
+  keys.push_back(named(PcKey::enter));
   return keys;
 }
 
 std::vector<KeyPress> keys_to_open_at_start(int entry) {
   std::vector<KeyPress> keys;
   if (entry < 0) return keys;
-  repeat(keys, NamedKey::down, entry);
-  keys.push_back(named(NamedKey::enter));
+  repeat(keys, PcKey::down, entry);
+  keys.push_back(named(PcKey::enter));
   return keys;
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "machine/key_codes.h"
-#include "machine/named_keys.h"
+#include "machine/keyboard_table.h"
 #include "support/headless_program.h"
 
 namespace velra::browser {
@@ -15,10 +15,10 @@ namespace {
 
 using testing::HeadlessProgram;
 
-const KeyPress up = key_press_of(NamedKey::up, false);
-const KeyPress down = key_press_of(NamedKey::down, false);
-const KeyPress enter = key_press_of(NamedKey::enter, false);
-const KeyPress escape = key_press_of(NamedKey::escape, false);
+const KeyPress up = *key_press_of(PcKey::up);
+const KeyPress down = *key_press_of(PcKey::down);
+const KeyPress enter = *key_press_of(PcKey::enter);
+const KeyPress escape = *key_press_of(PcKey::escape);
 
 // A pack of `count` articles, "title N" by "authorN" with the key "keyN", each a line long;
 // the program runs from its start through every key typed so far and waits for the next.
@@ -68,7 +68,7 @@ TEST(ScreenReading, TheViewerIsKnownByItsFrameAndShowsItsKey) {
 
 TEST(ScreenReading, HelpPageIsNeitherAndReadsAsText) {
   ReadingProgram run(3);
-  const ScreenReading help = run.reading_after({key_press_of(NamedKey::f1, false)});
+  const ScreenReading help = run.reading_after({*key_press_of(PcKey::f1)});
   EXPECT_EQ(help.place, Place::other);
   bool found = false;
   for (const std::string& row : help.rows) {
@@ -136,8 +136,8 @@ TEST(ScreenReading, RowsPagesAndLinksActWhereTheyMeanSomething) {
   ScreenReading menu, viewer, other;
   menu.place = Place::menu;
   viewer.place = Place::viewer;
-  const KeyPress page_down = key_press_of(NamedKey::page_down, false);
-  const KeyPress page_up = key_press_of(NamedKey::page_up, false);
+  const KeyPress page_down = *key_press_of(PcKey::page_down);
+  const KeyPress page_up = *key_press_of(PcKey::page_up);
   auto concat = [](std::vector<KeyPress> a, const std::vector<KeyPress>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
