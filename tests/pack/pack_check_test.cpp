@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "pack/check_rules.h"
 #include "pack/exit_codes.h"
 #include "pack/pack_commands.h"
 #include "support/temp_dir.h"
@@ -236,6 +237,11 @@ TEST(PackCheck, EachBadPackGivesExactlyItsFindings) {
     const CheckReport report = check_pack(dir.path().string());
     ASSERT_TRUE(report.readable) << report.failure;
     EXPECT_EQ(joined(findings(report)), joined(pack.expected));
+    // Each finding names a rule that --allow and "allow:" take, and says how to mend it.
+    for (const Diagnostic& d : report.diagnostics) {
+      EXPECT_TRUE(is_check_rule(d.rule)) << d.rule;
+      EXPECT_FALSE(d.hint.empty()) << d.rule;
+    }
   }
 }
 

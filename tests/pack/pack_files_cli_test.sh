@@ -3,8 +3,8 @@
 # The files the real velra-pack writes and reads, where things go wrong: links planted at the
 # names it writes, a pack file it cannot replace, a failed build over an old pack, a full
 # disk (a small tmpfs, when run as root), a linked pack file for web, a read that fails part
-# way through a file, memory that runs out. Arguments: the program, the shipped pack's folder
-# and the preloadable read that fails.
+# way through a file, memory that runs out, a build ended by a signal. Arguments: the
+# program, the shipped pack's folder and the preloadable read that fails.
 set -euo pipefail
 program=$(realpath "$1")
 shipped=$(realpath "$2")
@@ -126,6 +126,35 @@ expect_exit 2 "check of a data file whose read fails" env LD_PRELOAD="$failing_r
   VELRA_FAIL_READ_FILE=/velra01.dat VELRA_FAIL_READ_AFTER=4096 "$program" check "$shipped"
 expect_err "a failed pack read" "cannot read $shipped/velra01.dat: read error"
 ok "a read that fails midway is reported as a read error by unpack, build and check"
+
+# Ctrl-C, a hangup or a kill while build checks what it staged: the program ends as the
+# signal says, the old pack as it was and nothing of the new one left.
+# Job control on: without it a script's background command ignores SIGINT.
+set -m
+for signal in INT HUP TERM; do
+  old_pack "$scratch/interrupted"
+  before=$(state "$scratch/interrupted")
+  rm -f "$scratch/stalled"
+  env LD_PRELOAD="$failing_read" VELRA_STALL_READ_FILE=/.velra-pack- \
+    VELRA_STALL_READ_MARK="$scratch/stalled" \
+    "$program" build "$scratch/src" "$scratch/interrupted" >/dev/null 2>&1 &
+  builder=$!
+  for _ in $(seq 1 600); do [ -e "$scratch/stalled" ] && break; sleep 0.1; done
+  [ -e "$scratch/stalled" ] || fail "SIG$signal: build never reached its check"
+  kill -s "$signal" "$builder"
+  for _ in $(seq 1 300); do kill -0 "$builder" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$builder" 2>/dev/null; then
+    fail "SIG$signal: build did not end"
+    kill -s KILL "$builder"
+  fi
+  status=0
+  wait "$builder" || status=$?
+  [ "$status" -eq $((128 + $(kill -l "$signal"))) ] || fail "SIG$signal: exit $status"
+  [ "$(state "$scratch/interrupted")" = "$before" ] ||
+    fail "SIG$signal: left $(ls -A "$scratch/interrupted")"
+done
+set +m
+ok "a build ended by a signal leaves the old pack and nothing staged"
 
 # Memory that runs out while a file is read is said as that. The sanitizers reserve more
 # address space than any such limit leaves, so a sanitized build cannot run under one.
