@@ -254,7 +254,9 @@ int run_unpack(std::span<const std::string> args, std::ostream& out, std::ostrea
     err << "velra-pack: " << *error << "; nothing written\n";
     return exit_errors;
   }
-  out << "unpacked " << source.articles.size() << " articles into " << source_folder.string()
+  // unpack writes a folder; what it says of it goes with its diagnostics, to stderr.
+  static_cast<void>(out);
+  err << "unpacked " << source.articles.size() << " articles into " << source_folder.string()
       << '\n';
   return exit_clean;
 }
