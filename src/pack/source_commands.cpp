@@ -114,8 +114,15 @@ std::size_t report_source_errors(const std::vector<SourceError>& source_errors,
 // A failed build leaves the pack folder as it was, so that make or CI never takes a broken
 // pack for an up-to-date one.
 int nothing_written(const fs::path& pack_folder, std::ostream& err) {
-  err << "velra-pack build: nothing written: " << (pack_folder / index_file_name).string()
-      << " and " << (pack_folder / data_file_name).string() << " are as they were\n";
+  std::error_code failed;
+  const bool old_pack = fs::exists(fs::symlink_status(pack_folder / index_file_name, failed)) ||
+                        fs::exists(fs::symlink_status(pack_folder / data_file_name, failed));
+  err << "velra-pack build: nothing written";
+  if (old_pack) {
+    err << ": " << (pack_folder / index_file_name).string() << " and "
+        << (pack_folder / data_file_name).string() << " are as they were";
+  }
+  err << '\n';
   return exit_errors;
 }
 
