@@ -38,9 +38,9 @@ std::optional<ShownCursor> shown_cursor_of(std::uint8_t mode, std::uint16_t curs
 }
 
 bool AdapterSnapshot::blinks() const {
-  return mode == video_mode::text_80x25 &&
-         std::any_of(cells.begin(), cells.end(),
-                     [&](Cell cell) { return cell_blinks(cell.attr, blink_enabled); });
+  return mode == video_mode::text_80x25 && std::any_of(cells.begin(), cells.end(), [&](Cell cell) {
+           return cell_blinks(cell.attr, blink_enabled);
+         });
 }
 
 std::string AdapterSnapshot::text(int row, int from, int length) const {

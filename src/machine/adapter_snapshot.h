@@ -43,7 +43,7 @@ struct AdapterSnapshot {
   Dac dac{};
   bool blink_enabled = true;
   std::uint16_t cursor_shape = 0x0607;
-  std::size_t cursor_cell = 0;  // in cell memory, as CRTC registers 0x0E/0x0F hold it
+  std::size_t cursor_cell = 0;       // in cell memory, as CRTC registers 0x0E/0x0F hold it
   std::vector<std::uint8_t> pixels;  // mode 0x13 only: the 320x200 frame buffer
 
   // Copies what shows; the frame buffer's room is kept for the next take.
