@@ -135,10 +135,12 @@ bool Session::take_state() {
     exit_code_ = impl_.exit_code;
     if (!impl_.failure.empty()) std::fprintf(stderr, "%s\n", impl_.failure.c_str());
     if (!impl_.message.empty()) std::fprintf(stderr, "%s\n", impl_.message.c_str());
-    // The exit show's screen and a run-time error's message stay for the reader; a
-    // Ctrl-Break, a failure, or an error before anything was drawn end at once.
-    const bool shows_end = impl_.exit_code == 0 || !impl_.message.empty();
-    if (impl_.drawn && impl_.failure.empty() && shows_end) {
+    // The exit show's screen and a run-time error's message stay for the reader: an error
+    // before anything was drawn (no pack here) opens the window for it, on the screen DOS
+    // wrote it on, as a user launching from a desktop has no terminal to read it in. A
+    // Ctrl-Break or a failure ends at once.
+    const bool shows_end = (impl_.drawn && impl_.exit_code == 0) || !impl_.message.empty();
+    if (impl_.failure.empty() && shows_end) {
       keeping_ = true;
     } else {
       done_ = true;
@@ -153,7 +155,8 @@ bool Session::present() {
     window_ = SdlWindow::open("velra", error);
     if (!window_) {
       std::fprintf(stderr, "velra-window: cannot open a window: %s\n", error.c_str());
-      exit_code_ = 1;
+      // A run-time error already on stderr keeps its number.
+      if (!keeping_) exit_code_ = 1;
       done_ = true;
       return false;
     }
