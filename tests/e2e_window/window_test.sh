@@ -73,6 +73,9 @@ for way_out in key close; do
     python3 "$here/wm_close.py" "$window"
   fi
   wait_for_exit 10
+  # The window may be gone before the key's release reaches it: let the server's x go, or it
+  # repeats into the next window as held.
+  xdotool keyup x 2>/dev/null || true
   [ "$code" = 2 ] || fail "without an index, after a $way_out the exit code is $code, not 2"
 done
 ok "a missing index: the run-time error in the window until a key or a close, on stderr, exit code 2"
