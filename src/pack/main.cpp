@@ -2,6 +2,7 @@
 // velra-pack: the writer's tool, run on the headless front end so that it draws what velra does.
 #include <exception>
 #include <iostream>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +20,10 @@ int main(int argc, char** argv) {
       return velra::pack::exit_cannot_run;
     }
     return code;
+  } catch (const std::bad_alloc&) {
+    // Said as what it is: no reader takes memory running out for a fault of the pack.
+    std::cerr << "velra-pack: out of memory\n";
+    return velra::pack::exit_cannot_run;
   } catch (const std::exception& error) {
     std::cerr << "velra-pack: " << error.what() << '\n';
     return velra::pack::exit_cannot_run;

@@ -96,17 +96,20 @@ CheckReport check_pack(const std::string& folder, const CheckOptions& options) {
   CheckReport report;
   const std::string index_path = file_in(folder, index_file_name);
   const std::string data_path = file_in(folder, data_file_name);
+  const std::string& shown = options.shown_folder.empty() ? folder : options.shown_folder;
+  const std::string shown_index = file_in(shown, index_file_name);
+  const std::string shown_data = file_in(shown, data_file_name);
 
-  IndexCheck index = check_index_file(index_path, index_path);
+  IndexCheck index = check_index_file(index_path, shown_index);
   if (index.error != 0) {
     report.readable = false;
-    report.failure = cannot_read(index_path, index.error);
+    report.failure = cannot_read(shown_index, index.error);
     return report;
   }
-  DataFileCheck data = check_data_file(data_path, data_path, index.keys);
+  DataFileCheck data = check_data_file(data_path, shown_data, index.keys);
   if (data.error != 0) {
     report.readable = false;
-    report.failure = cannot_read(data_path, data.error);
+    report.failure = cannot_read(shown_data, data.error);
     return report;
   }
   check_index_keys(index, data.blocks);
@@ -115,7 +118,7 @@ CheckReport check_pack(const std::string& folder, const CheckOptions& options) {
         check_stale_text(data_path, index.keys, data.blocks, data.diagnostics);
     if (stale.error != 0) {
       report.readable = false;
-      report.failure = cannot_read(data_path, stale.error);
+      report.failure = cannot_read(shown_data, stale.error);
       return report;
     }
     report.stale_text_draws = stale.draws;

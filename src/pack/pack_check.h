@@ -14,6 +14,9 @@ namespace velra::pack {
 
 struct CheckOptions {
   bool stale_text = true;  // draw every article; the file rules alone take one pass
+  // The folder the diagnostics name, when the files are read from another place (a built
+  // pack checked before it replaces the old one); empty: the folder read.
+  std::string shown_folder;
 };
 
 struct CheckReport {

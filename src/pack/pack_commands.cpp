@@ -33,10 +33,12 @@ const PackCommand build_command = {
     "OUT/velra01.ndx and OUT/velra01.dat in code page 437 with CR LF line ends. A character\n"
     "without a code page 437 form is an error with its file, line and column. The same\n"
     "source always gives the same bytes. The built pack is then checked as by check, and\n"
-    "what check finds in the data file is shown at the source file's line.\n"
+    "what check finds in the data file is shown at the source file's line. Both files are\n"
+    "replaced together and only by a pack that checks without errors: after any error OUT\n"
+    "is left as it was, so make never takes a failed pack for a built one.\n"
     "\n"
-    "Exit codes: 0 built and no errors, 1 errors in the source (nothing written) or found by\n"
-    "the check (the files are written), 2 usage.\n",
+    "Exit codes: 0 built and no errors, 1 errors in the source or found by the check, or\n"
+    "the files cannot be written (nothing written in each case), 2 usage.\n",
     with_strings<run_build>,
 };
 

@@ -1,21 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Reading and writing a pack's two files in a folder. Writing goes through a temporary file
-// and a rename, so a failed build never leaves half a pack behind.
+// Reading a pack's or a source folder's files whole: a failed or short read is reported as
+// what it is (a read error, memory running out), never taken for the file's content.
 #pragma once
 
 #include <filesystem>
 #include <optional>
 #include <string>
 
-#include "pack/pack_files.h"
-
 namespace velra::pack {
 
-// The whole file, or a message saying why it cannot be read.
-std::optional<std::string> read_file_bytes(const std::filesystem::path& path, std::string& bytes);
-
-// Writes both files into `folder`, making it if needed; a message on failure.
-std::optional<std::string> write_pack_files(const PackFiles& files,
-                                            const std::filesystem::path& folder);
+// The whole file, or a message saying why it cannot be read ("PATH: out of memory ...").
+[[nodiscard]] std::optional<std::string> read_file_bytes(const std::filesystem::path& path,
+                                                         std::string& bytes);
 
 }  // namespace velra::pack

@@ -2,10 +2,10 @@
 #include "pack/render_command.h"
 
 #include <array>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "host/files/staged_files.h"
 #include "pack/article_ansi.h"
 #include "pack/article_cells.h"
 #include "pack/article_png.h"
@@ -72,11 +72,13 @@ int run_render(std::span<const std::string_view> args, std::ostream& out, std::o
   return exit_errors;
 #endif
   const std::string& path = arguments.operands[2];
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  file.close();
-  if (png.empty() || !file) {
-    err << "velra-pack render: cannot write " << path << '\n';
+  if (png.empty()) {
+    err << "velra-pack render: the picture of \"" << key << "\" cannot be made; nothing written\n";
+    return exit_errors;
+  }
+  const std::string_view bytes(reinterpret_cast<const char*>(png.data()), png.size());
+  if (const auto failure = files::write_file(path, bytes)) {
+    err << "velra-pack render: cannot write " << failure->message() << "; nothing written\n";
     return exit_errors;
   }
   return exit_clean;

@@ -2,8 +2,10 @@
 #include "pack/source_commands.h"
 
 #include <filesystem>
+#include <sstream>
 #include <variant>
 
+#include "host/files/staged_files.h"
 #include "pack/exit_codes.h"
 #include "pack/pack_check.h"
 #include "pack/pack_file_io.h"
@@ -15,11 +17,13 @@ namespace velra::pack {
 namespace fs = std::filesystem;
 namespace {
 
-// Runs check on the pack just built and reports what it finds at the source folder's files,
-// where the writer mends them.
-int check_built_pack(const fs::path& source_folder, const fs::path& pack_folder,
+// Runs check on the pack just built, where it is staged, and reports what it finds at the
+// source folder's files, where the writer mends them, or else at the pack folder's.
+int check_built_pack(const fs::path& source_folder, const files::StagedFiles& staged,
                      const PackSource& source, std::ostream& out, std::ostream& err) {
-  const CheckReport report = check_pack(pack_folder.string());
+  CheckOptions options;
+  options.shown_folder = staged.folder().string();
+  const CheckReport report = check_pack(staged.staged_folder().string(), options);
   if (!report.readable) {
     err << "velra-pack build: the built pack cannot be read back: " << report.failure << '\n';
     return exit_errors;
@@ -46,6 +50,14 @@ int check_built_pack(const fs::path& source_folder, const fs::path& pack_folder,
   return errors == 0 ? exit_clean : exit_errors;
 }
 
+// A failed build leaves the pack folder as it was, so that make or CI never takes a broken
+// pack for an up-to-date one.
+int nothing_written(const fs::path& pack_folder, std::ostream& err) {
+  err << "velra-pack build: nothing written: " << (pack_folder / index_file_name).string()
+      << " and " << (pack_folder / data_file_name).string() << " are as they were\n";
+  return exit_errors;
+}
+
 }  // namespace
 
 int run_build(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
@@ -68,16 +80,32 @@ int run_build(std::span<const std::string> args, std::ostream& out, std::ostream
     return exit_errors;
   }
   const PackFiles files = build_pack_files(read.source);
-  if (const auto error = write_pack_files(files, pack_folder)) {
-    err << "velra-pack: " << *error << '\n';
-    return exit_errors;
+  // Both files are written and checked beside the old ones before either replaces its own.
+  files::StagedFiles staged;
+  std::optional<files::FileFailure> failure = staged.begin(pack_folder);
+  if (!failure) failure = staged.add(index_file_name, files.index);
+  if (!failure) failure = staged.add(data_file_name, files.data);
+  if (failure) {
+    err << "velra-pack build: " << failure->message() << '\n';
+    return nothing_written(pack_folder, err);
+  }
+  std::ostringstream report;
+  if (check_built_pack(source_folder, staged, read.source, report, err) != exit_clean) {
+    out << report.str();
+    return nothing_written(pack_folder, err);
+  }
+  if (const auto refused = staged.commit()) {
+    out << report.str();
+    err << "velra-pack build: " << refused->message() << '\n';
+    return nothing_written(pack_folder, err);
   }
   std::size_t in_menu = 0;
   for (const auto& article : read.source.articles) in_menu += article.in_menu ? 1 : 0;
   out << "built " << (pack_folder / index_file_name).string() << " and "
       << (pack_folder / data_file_name).string() << ": " << read.source.articles.size()
-      << " articles, " << in_menu << " in the menu\n";
-  return check_built_pack(source_folder, pack_folder, read.source, out, err);
+      << " articles, " << in_menu << " in the menu\n"
+      << report.str();
+  return exit_clean;
 }
 
 int run_unpack(std::span<const std::string> args, std::ostream& out, std::ostream& err) {

@@ -2,14 +2,15 @@
 #include "pack/source_folder.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <system_error>
 
+#include "host/files/staged_files.h"
+#include "host/files/whole_file.h"
 #include "pack/cp437_text.h"
 #include "pack/pack_files.h"
 
@@ -19,15 +20,6 @@ namespace {
 
 constexpr std::string_view utf8_bom = "\xEF\xBB\xBF";
 constexpr int max_blank_lines_after = 99;
-
-std::optional<std::string> read_whole_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(bytes).str();
-}
 
 // A source file's lines: LF or CR LF ends a line, a last line without one still counts. A CR
 // anywhere else would end the line for velra, so it is a fault, not text.
@@ -86,19 +78,30 @@ class FolderReader {
     return true;
   }
 
-  std::optional<std::vector<std::string>> read_lines(const std::string& file_name) {
-    const auto text = read_whole_file(folder_ / file_name);
-    if (!text) return std::nullopt;
-    auto split = split_lines(*text, shown(file_name));
+  // The file's lines, or nullopt when it cannot be read. Only a file that is not there is left
+  // to the caller (`missing`); any other failure, a read error or memory running out, is
+  // reported here as what it is, never read as a shorter file.
+  std::optional<std::vector<std::string>> read_lines(const std::string& file_name, bool& missing) {
+    std::string text;
+    if (const auto failure = files::read_whole_file(folder_ / file_name, text)) {
+      missing = failure->error == ENOENT;
+      if (!missing) error(file_name, 0, 0, "cannot read the file: " + failure->what);
+      return std::nullopt;
+    }
+    missing = false;
+    auto split = split_lines(text, shown(file_name));
     if (split.error) errors_.push_back(*split.error);
     return std::move(split.lines);
   }
 
   void read_order() {
-    const auto lines = read_lines(order_file_name);
+    bool missing = false;
+    const auto lines = read_lines(order_file_name, missing);
     if (!lines) {
-      error(order_file_name, 0, 0,
-            "cannot read the order file: it names the articles in menu order, one a line");
+      if (missing) {
+        error(order_file_name, 0, 0,
+              "cannot read the order file: it names the articles in menu order, one a line");
+      }
       return;
     }
     std::set<std::string> seen;
@@ -126,9 +129,10 @@ class FolderReader {
 
   void read_preamble() {
     if (!fs::exists(folder_ / preamble_file_name)) return;
-    const auto lines = read_lines(preamble_file_name);
+    bool missing = false;
+    const auto lines = read_lines(preamble_file_name, missing);
     if (!lines) {
-      error(preamble_file_name, 0, 0, "cannot read the file");
+      if (missing) error(preamble_file_name, 0, 0, "cannot read the file: it has gone");
       return;
     }
     for (std::size_t i = 0; i < lines->size(); ++i) {
@@ -140,9 +144,10 @@ class FolderReader {
 
   void read_article(const std::string& name, std::size_t order_line) {
     const std::string file_name = name + article_extension;
-    const auto lines = read_lines(file_name);
+    bool missing = false;
+    const auto lines = read_lines(file_name, missing);
     if (!lines) {
-      error(order_file_name, order_line, 1, "no article file " + shown(file_name));
+      if (missing) error(order_file_name, order_line, 1, "no article file " + shown(file_name));
       return;
     }
     SourceArticle article;
@@ -279,13 +284,6 @@ class FolderReader {
   std::vector<SourceError> errors_;
 };
 
-bool write_text(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  out.close();
-  return static_cast<bool>(out);
-}
-
 void put_utf8_line(std::string& out, std::string_view cp437) {
   out += cp437_to_utf8(cp437);
   out += '\n';
@@ -310,8 +308,9 @@ std::optional<std::string> write_source_folder(const PackSource& source, const f
   if (fs::exists(folder, failed) && !fs::is_empty(folder, failed)) {
     return folder.string() + " is not empty: unpack writes into a new or empty folder only";
   }
-  fs::create_directories(folder, failed);
-  if (failed) return "cannot make " + folder.string() + ": " + failed.message();
+  // The whole folder or nothing: a full disk leaves no half source folder behind.
+  files::StagedFiles staged;
+  if (auto failure = staged.begin(folder)) return failure->message();
 
   std::string order =
       "# The menu order: one article a line, each the name of a .txt file in this folder.\n";
@@ -331,19 +330,17 @@ std::optional<std::string> write_source_folder(const PackSource& source, const f
     }
     text += '\n';
     for (const auto& line : article.lines) put_utf8_line(text, line);
-    const fs::path path = folder / (article.name + article_extension);
-    if (!write_text(path, text)) return "cannot write " + path.string();
+    if (auto failure = staged.add(article.name + article_extension, text)) {
+      return failure->message();
+    }
   }
-  if (!write_text(folder / order_file_name, order)) {
-    return "cannot write " + (folder / order_file_name).string();
-  }
+  if (auto failure = staged.add(order_file_name, order)) return failure->message();
   if (!source.preamble.empty()) {
     std::string text;
     for (const auto& line : source.preamble) put_utf8_line(text, line);
-    if (!write_text(folder / preamble_file_name, text)) {
-      return "cannot write " + (folder / preamble_file_name).string();
-    }
+    if (auto failure = staged.add(preamble_file_name, text)) return failure->message();
   }
+  if (auto failure = staged.commit()) return failure->message();
   return std::nullopt;
 }
 

@@ -2,11 +2,14 @@
 #include "pack/web_command.h"
 
 #include <array>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "host/files/staged_files.h"
+#include "host/files/whole_file.h"
 #include "pack/exit_codes.h"
 
 #ifndef VELRA_WEB_FILES
@@ -80,22 +83,38 @@ int run_web(std::span<const std::string_view> args, std::ostream& out, std::ostr
       !(fs::is_directory(target, error) && fs::is_empty(target, error))) {
     return cannot(err, target.string() + ": exists and is not an empty folder");
   }
-  fs::create_directories(target, error);
-  if (error) return cannot(err, target.string() + ": " + error.message());
+  // Read whole before anything is written: a pack file must be the file itself, never a link
+  // to one (a pack received from someone else could publish any file this user can read).
+  std::vector<std::pair<const char*, std::string>> published;
   std::uintmax_t page_bytes = 0, pack_bytes = 0;
-  const auto copy = [&](const fs::path& from, const char* name, std::uintmax_t& bytes) {
-    fs::copy_file(from / name, target / name, fs::copy_options::overwrite_existing, error);
-    if (!error) bytes += fs::file_size(target / name, error);
-    return !error;
-  };
   for (const char* name : page_files) {
-    if (!copy(web, name, page_bytes))
-      return cannot(err, (target / name).string() + ": " + error.message());
+    std::string bytes;
+    if (const auto failure = files::read_whole_file(web / name, bytes)) {
+      return cannot(err, failure->message());
+    }
+    page_bytes += bytes.size();
+    published.emplace_back(name, std::move(bytes));
   }
   for (const char* name : pack_files) {
-    if (!copy(pack, name, pack_bytes))
-      return cannot(err, (target / name).string() + ": " + error.message());
+    std::string bytes;
+    if (const auto failure = files::read_whole_file(pack / name, bytes, files::Links::refuse)) {
+      return cannot(err, failure->message() +
+                             (failure->error == ELOOP
+                                  ? ": web publishes only regular files; copy the file itself "
+                                    "into the pack folder to publish it"
+                                  : ""));
+    }
+    pack_bytes += bytes.size();
+    published.emplace_back(name, std::move(bytes));
   }
+  // The page whole or not at all: a full disk leaves no half page behind.
+  files::StagedFiles staged;
+  std::optional<files::FileFailure> failure = staged.begin(target);
+  for (const auto& [name, bytes] : published) {
+    if (!failure) failure = staged.add(name, bytes);
+  }
+  if (!failure) failure = staged.commit();
+  if (failure) return cannot(err, failure->message() + "; nothing written");
   out << "wrote " << target.string() << ": the page " << page_bytes << " bytes (from "
       << web.string() << "), the pack " << pack_bytes << " bytes\n";
   return exit_clean;

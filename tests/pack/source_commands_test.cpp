@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -40,7 +41,9 @@ TEST(BuildCommand, ChecksThePackItBuiltAndPointsAtTheSourceLine) {
                 "|07a|07b|07c|07d|07e|07f and then a long stretch of text to the right edge\n");
   const CommandResult run = build(scratch.path().string(), scratch.file("out"));
   EXPECT_EQ(run.code, 1);
-  EXPECT_TRUE(std::filesystem::exists(scratch.file("out/velra01.dat")));
+  // A pack that fails its check is never left where make would take it for built.
+  EXPECT_FALSE(std::filesystem::exists(scratch.file("out/velra01.dat")));
+  EXPECT_NE(run.err.find("nothing written"), std::string::npos) << run.err;
   EXPECT_NE(run.out.find(scratch.file("a.txt") + ":5:"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("[stale-text]"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("check: 1 error"), std::string::npos) << run.out;
@@ -93,11 +96,17 @@ TEST(BuildCommand, AFailedWriteLeavesTheOldPackWhole) {
   scratch.write("out/velra01.ndx", "old index");
   const CommandResult run = build(scratch.path().string(), scratch.file("out"));
   EXPECT_EQ(run.code, 1);
-  EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(scratch.file("out/velra01.dat") + ": is a folder"), std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("nothing written"), std::string::npos) << run.err;
   std::ifstream index(scratch.file("out/velra01.ndx"), std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(index), {}), "old index");
-  EXPECT_FALSE(std::filesystem::exists(scratch.file("out/velra01.ndx.new")));
-  EXPECT_FALSE(std::filesystem::exists(scratch.file("out/velra01.dat.new")));
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(scratch.file("out"))) {
+    left.push_back(entry.path().filename().string());
+  }
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"velra01.dat", "velra01.ndx"}));
 }
 
 TEST(UnpackCommand, RefusesAPackItCannotHoldAndWritesNothing) {
