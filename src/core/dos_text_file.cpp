@@ -43,6 +43,7 @@ int DosTextFile::open(const char* path) {
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fd_ = fd;
   data_ended_ = false;
+  end_byte_met_ = false;
   buffer_start_ = 0;
   position_ = filled_ = 0;
   return 0;
@@ -82,6 +83,7 @@ int DosTextFile::refill() {
   if (stop != nullptr) {
     filled_ = static_cast<std::size_t>(static_cast<const char*>(stop) - buffer_.data());
     data_ended_ = true;
+    end_byte_met_ = true;
   } else {
     filled_ = got;
   }

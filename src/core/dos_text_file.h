@@ -64,6 +64,9 @@ class DosTextFile {
   // the data ended (the byte 26, or the file's size).
   std::uint64_t offset() const { return buffer_start_ + position_; }
 
+  // Whether the data ended at a byte 26 rather than at the end of the file.
+  bool met_end_of_data_byte() const { return end_byte_met_; }
+
   // True when no data is left or the next byte is 26. Returns 0 or the DOS error number.
   int at_end(bool& end) {
     if (position_ < filled_) {
@@ -86,6 +89,7 @@ class DosTextFile {
   CallCheck check_ = nullptr;
   void* check_context_ = nullptr;
   bool data_ended_ = false;         // byte 26 met or the file ran out: nothing more is read
+  bool end_byte_met_ = false;       // the data ended at a byte 26
   std::uint64_t buffer_start_ = 0;  // the file offset of buffer_[0]
   std::size_t position_ = 0;
   std::size_t filled_ = 0;

@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
-# Runs velra-pack build on the shipped pack's source. The pack's deliberate findings (codes
-# shown as text) would fill every build's output, so the check's report is shown only when it
-# fails the build; otherwise its summary line alone.
-execute_process(COMMAND ${PROGRAM} build ${SOURCE} ${OUT}
+# Runs velra-pack build on the shipped pack's source, warnings as errors: its deliberate
+# findings (codes shown as text) are allowed where they stand, so any other finding fails the
+# build. The check's report is shown only then; otherwise its summary line alone.
+execute_process(COMMAND ${PROGRAM} build --werror --color=never ${SOURCE} ${OUT}
                 OUTPUT_VARIABLE report ERROR_VARIABLE report RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "velra-pack build ${SOURCE} failed:\n${report}")

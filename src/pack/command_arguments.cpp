@@ -49,14 +49,18 @@ ParsedArguments parse_arguments(std::span<const std::string_view> args,
       parsed.arguments.options[std::string(name)] = "";
       continue;
     }
+    std::string value;
     if (inline_value) {
-      parsed.arguments.options[std::string(name)] = std::string(*inline_value);
+      value = *inline_value;
     } else if (i + 1 < args.size()) {
-      parsed.arguments.options[std::string(name)] = std::string(args[++i]);
+      value = args[++i];
     } else {
       parsed.error = "option '--" + std::string(name) + "' needs a value";
       return parsed;
     }
+    // An option given again adds to its list ("--allow a --allow b" is "a,b").
+    const auto [place, fresh] = parsed.arguments.options.try_emplace(std::string(name), value);
+    if (!fresh) place->second += "," + value;
   }
   return parsed;
 }

@@ -30,7 +30,8 @@ struct ParsedArguments {
   std::string error;  // empty when the arguments fit the options
 };
 
-// "--name", "--name=VALUE" and "--name VALUE"; "--" ends the options; "-" is an operand.
+// "--name", "--name=VALUE" and "--name VALUE"; "--" ends the options; "-" is an operand. An
+// option with a value given twice keeps both, joined by a comma.
 ParsedArguments parse_arguments(std::span<const std::string_view> args,
                                 std::span<const KnownOption> options);
 

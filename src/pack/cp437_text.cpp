@@ -97,36 +97,37 @@ std::string cp437_to_utf8(std::string_view cp437) {
   return out;
 }
 
+std::string byte_name(unsigned char byte) {
+  char name[8];
+  std::snprintf(name, sizeof name, "0x%02X", byte);
+  return name;
+}
+
 std::optional<ConversionError> utf8_to_cp437(std::string_view utf8, std::string& cp437) {
   cp437.clear();
   cp437.reserve(utf8.size());
-  std::size_t column = 1;
-  for (std::size_t at = 0; at < utf8.size(); ++column) {
-    const auto byte = static_cast<unsigned char>(utf8[at]);
-    // Plain ASCII is nearly all of any article: no table look-up for it.
-    if (byte >= 0x20 && byte < 0x7f) {
-      cp437.push_back(static_cast<char>(byte));
-      ++at;
-      continue;
-    }
-    char32_t code_point = 0;
-    const std::size_t length = decode_utf8(utf8, at, code_point);
-    if (length == 0) {
-      char shown[8];
-      std::snprintf(shown, sizeof shown, "0x%02X", byte);
-      return ConversionError{
-          column, std::string("malformed UTF-8 (byte ") + shown + "): save the file as UTF-8"};
-    }
-    const auto code = cp437_code_for(code_point);
-    if (!code) {
-      return ConversionError{column, "\"" + encode_utf8(code_point) + "\" (" +
-                                         code_point_name(code_point) +
-                                         ") has no code page 437 form"};
-    }
-    cp437.push_back(static_cast<char>(*code));
-    at += length;
-  }
-  return std::nullopt;
+  std::optional<ConversionError> fault;
+  for_each_character(
+      utf8,
+      [&](std::size_t column, char32_t code_point) {
+        if (fault) return;
+        if (code_point >= 0x20 && code_point < 0x7f) {
+          cp437.push_back(static_cast<char>(code_point));
+        } else if (const auto code = cp437_code_for(code_point)) {
+          cp437.push_back(static_cast<char>(*code));
+        } else {
+          fault = ConversionError{column, "\"" + encode_utf8(code_point) + "\" (" +
+                                              code_point_name(code_point) +
+                                              ") has no code page 437 form"};
+        }
+      },
+      [&](std::size_t column, unsigned char byte) {
+        if (!fault) {
+          fault = ConversionError{
+              column, "malformed UTF-8 (byte " + byte_name(byte) + "): save the file as UTF-8"};
+        }
+      });
+  return fault;
 }
 
 }  // namespace velra::pack

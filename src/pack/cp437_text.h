@@ -27,6 +27,33 @@ std::string cp437_to_utf8(std::string_view cp437);
 // are malformed (cut short, overlong, a surrogate or past U+10FFFF).
 std::size_t decode_utf8(std::string_view text, std::size_t at, char32_t& code_point);
 
+// Each character of a UTF-8 text in turn, with its column counted in characters from 1:
+// `take(column, code_point)`, or `malformed(column, byte)` for bytes that are no UTF-8, where the
+// walk ends. Plain ASCII, nearly all of any article, is passed on without decoding.
+template <class Take, class Malformed>
+void for_each_character(std::string_view utf8, Take take, Malformed malformed) {
+  std::size_t column = 1;
+  for (std::size_t at = 0; at < utf8.size(); ++column) {
+    const auto byte = static_cast<unsigned char>(utf8[at]);
+    if (byte >= 0x20 && byte < 0x7f) {
+      take(column, static_cast<char32_t>(byte));
+      ++at;
+      continue;
+    }
+    char32_t code_point = 0;
+    const std::size_t length = decode_utf8(utf8, at, code_point);
+    if (length == 0) {
+      malformed(column, byte);
+      return;
+    }
+    take(column, code_point);
+    at += length;
+  }
+}
+
+// "0xC3": a byte as messages name it.
+std::string byte_name(unsigned char byte);
+
 // "U+00E9": how messages name a character.
 std::string code_point_name(char32_t code_point);
 

@@ -101,6 +101,10 @@ std::string differences(std::string_view line, std::string_view marker) {
 
 struct KeyState {
   BlockFacts facts;
+  std::optional<std::size_t> hijack;    // that error's index among the findings
+  std::optional<TextPosition> end;      // the end marker velra stops at
+  std::size_t outside_text_at_end = 0;  // text lines outside any block before it
+  bool stray_end_reported = false;
   std::optional<TextPosition> first_stray_end;  // an end marker met before any begin marker
   std::optional<TextPosition> line_past_limit;  // the first line the viewer has no slot for
   bool active = false;
@@ -123,6 +127,7 @@ class DataFilePass {
   }
 
   void take(const PackLine& line) {
+    if (active_.empty() && !line.text.empty()) ++outside_text_lines_;
     // Most lines are no marker and lie in no listed block: nothing more to look at.
     if (!may_be_marker(line.text) && active_.empty()) return;
     take_in_block_or_marker(line);
@@ -198,7 +203,12 @@ class DataFilePass {
                     " with no begin marker before it: velra never finds the article and shows "
                     "it empty");
       }
-      if (state.facts.begun && !state.facts.ended) {
+      if (state.facts.begun && !state.facts.ended && state.hijack) {
+        out.list[*state.hijack].notes.push_back(
+            {out.file, 0, 0,
+             "no end marker of " + key + " follows: velra shows the rest of the data file, " +
+                 std::to_string(state.facts.line_count) + " lines, as the article"});
+      } else if (state.facts.begun && !state.facts.ended) {
         out.add(state.facts.begin, Severity::error, "missing-end",
                 "no end marker " + quoted(join(end_marker_prefix, keys_[k]).view()) +
                     " after this begin marker: velra shows the rest of the data file, " +
@@ -223,12 +233,21 @@ class DataFilePass {
     KeyState& state = states_[k];
     FileDiagnostics& out = check_.diagnostics;
     if (state.active) {
+      if (state.hijack) {
+        out.list[*state.hijack].notes.push_back(
+            {out.file, line.start.line, line.start.column,
+             "the begin marker meant for it: velra shows this line as a line of the article"});
+        return std::nullopt;
+      }
       out.add(line.start, Severity::warning, "nested-marker",
               "begin marker of " + quoted(keys_[k]) +
-                  " inside its own block: velra shows it as a line of the article");
+                  " inside its own block: velra shows it as a line of the article")
+          .notes.push_back({out.file, state.facts.begin.line, state.facts.begin.column,
+                            "velra starts the article at this begin marker, the first"});
       return std::nullopt;
     }
     if (state.facts.begun) {
+      state.stray_end_reported = true;  // the second block's own end marker follows
       out.add(line.start, Severity::warning, "duplicate-block",
               "second block of " + quoted(keys_[k]) + ": velra shows the first, from line " +
                   std::to_string(state.facts.begin.line) + ", and never this one");
@@ -238,6 +257,20 @@ class DataFilePass {
     state.facts.begin = line.start;
     state.facts.begin_line = line.number;
     state.active = true;
+    if (!active_.empty()) {
+      const std::size_t host = active_.front();
+      Diagnostic& added =
+          out.add(line.start, Severity::error, "hijacked-block",
+                  "begin marker of " + quoted(keys_[k]) + " inside article " + quoted(keys_[host]) +
+                      ": velra starts article " + quoted(keys_[k]) +
+                      " here and shows the rest of " + quoted(keys_[host]) + " as its first lines");
+      added.width = line.text.size();
+      added.hint =
+          "a marker is the whole line: to show it as text, put a colour code in front "
+          "of it (\"|11" +
+          std::string(begin_marker_prefix) + "...\")";
+      state.hijack = out.list.size() - 1;  // by index: the list grows
+    }
     return k;
   }
 
@@ -245,10 +278,46 @@ class DataFilePass {
     KeyState& state = states_[k];
     if (state.active) {
       state.facts.ended = true;
+      state.end = line.start;
+      state.outside_text_at_end = outside_text_lines_;
       return k;
     }
     if (!state.facts.begun && !state.first_stray_end) state.first_stray_end = line.start;
+    // A second end marker after the block, outside any other: the writer's block was meant to
+    // run to here, and velra stopped at the first.
+    if (state.facts.ended && active_.empty() && !state.stray_end_reported) {
+      state.stray_end_reported = true;
+      report_stray_end(line, k);
+    }
     return std::nullopt;
+  }
+
+  void report_stray_end(const PackLine& line, std::size_t k) {
+    KeyState& state = states_[k];
+    FileDiagnostics& out = check_.diagnostics;
+    // The end marker itself is a line of text outside the blocks, counted already.
+    const std::size_t lost = outside_text_lines_ - state.outside_text_at_end - 1;
+    if (lost == 0) {
+      Diagnostic& added =
+          out.add(line.start, Severity::warning, "stray-end",
+                  "second end marker of " + quoted(keys_[k]) + ": the article ended at line " +
+                      std::to_string(state.end->line) + "; velra never reads this one");
+      added.width = line.text.size();
+      added.hint = "take the line out";
+      return;
+    }
+    Diagnostic& added = out.add(
+        *state.end, Severity::error, "ended-early",
+        "velra ends article " + quoted(keys_[k]) + " here: the " + std::to_string(lost) +
+            (lost == 1 ? " line" : " lines") + " of text after it, up to another end marker of " +
+            quoted(keys_[k]) + " at line " + std::to_string(line.start.line) + ", are never shown");
+    added.width = join(end_marker_prefix, keys_[k]).view().size();
+    added.notes.push_back(
+        {out.file, line.start.line, line.start.column, "the end marker meant to end the article"});
+    added.hint =
+        "a marker is the whole line: to show it as text, put a colour code in front "
+        "of it (\"|11" +
+        std::string(end_marker_prefix) + "...\")";
   }
 
   void check_lookalike(const PackLine& line) {
@@ -277,6 +346,7 @@ class DataFilePass {
   std::unordered_map<std::string_view, std::size_t> begin_markers_;
   std::unordered_map<std::string_view, std::size_t> end_markers_;
   std::unordered_map<std::string, std::size_t> folded_keys_;
+  std::size_t outside_text_lines_ = 0;  // non-empty lines outside every listed block so far
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "pack/diagnostic.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "host/terminal/codec/cp437_glyphs.h"
 
@@ -10,7 +11,11 @@ namespace velra::pack {
 std::string format_diagnostic(const Diagnostic& diagnostic, bool warnings_are_errors) {
   const bool error = diagnostic.severity == Severity::error || warnings_are_errors;
   std::string text = diagnostic.file;
-  text += ':' + std::to_string(diagnostic.line) + ':' + std::to_string(diagnostic.column) + ": ";
+  if (diagnostic.line > 0) {
+    text += ':' + std::to_string(diagnostic.line);
+    if (diagnostic.column > 0) text += ':' + std::to_string(diagnostic.column);
+  }
+  text += ": ";
   text += error ? "error: " : "warning: ";
   text += diagnostic.message;
   text += " [";
@@ -22,13 +27,12 @@ std::string format_diagnostic(const Diagnostic& diagnostic, bool warnings_are_er
 void sort_by_place(std::vector<Diagnostic>& diagnostics) {
   std::stable_sort(diagnostics.begin(), diagnostics.end(),
                    [](const Diagnostic& a, const Diagnostic& b) {
-                     if (a.line != b.line) return a.line < b.line;
-                     return a.column < b.column;
+                     return std::tie(a.file, a.line, a.column) < std::tie(b.file, b.line, b.column);
                    });
 }
 
-std::string quoted(std::string_view cp437) {
-  std::string text = "\"";
+std::string glyphs(std::string_view cp437) {
+  std::string text;
   for (const char ch : cp437) {
     const auto code = static_cast<std::uint8_t>(ch);
     if (code >= 0x20 && code < 0x7f) {
@@ -37,8 +41,11 @@ std::string quoted(std::string_view cp437) {
       text += terminal::cp437_to_utf8(code);
     }
   }
-  text += '"';
   return text;
+}
+
+std::string quoted(std::string_view cp437) {
+  return "\"" + glyphs(cp437) + "\"";
 }
 
 }  // namespace velra::pack

@@ -15,8 +15,16 @@ struct FileDiagnostics {
   std::string file;
   std::vector<Diagnostic> list;
 
-  void add(TextPosition at, Severity severity, std::string_view rule, std::string message) {
-    list.push_back(Diagnostic{file, at.line, at.column, severity, std::move(message), rule});
+  // The finding just added, for its caret's width, notes and hint.
+  Diagnostic& add(TextPosition at, Severity severity, std::string_view rule, std::string message) {
+    Diagnostic& added = list.emplace_back();
+    added.file = file;
+    added.line = at.line;
+    added.column = at.column;
+    added.severity = severity;
+    added.message = std::move(message);
+    added.rule = rule;
+    return added;
   }
 };
 

@@ -1,16 +1,23 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // velra-pack: the writer's tool, run on the headless front end so that it draws what velra does.
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <new>
 #include <string_view>
 #include <vector>
 
+#include "host/standard_error.h"
+#include "pack/diagnostic_report.h"
 #include "pack/exit_codes.h"
 #include "pack/pack_commands.h"
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
+  // NO_COLOR set to anything but the empty string turns colour off, as no-color.org asks.
+  const char* no_color = std::getenv("NO_COLOR");
+  velra::pack::set_error_stream(
+      {velra::standard_error_is_terminal(), no_color != nullptr && no_color[0] != '\0'});
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   try {
     const int code = velra::pack::run_velra_pack(args, std::cout, std::cerr);

@@ -4,11 +4,15 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <set>
 
 #include "app/index_file.h"
 #include "core/run_time_error.h"
+#include "pack/caused_findings.h"
+#include "pack/check_rules.h"
 #include "pack/command_arguments.h"
 #include "pack/data_file_rules.h"
+#include "pack/diagnostic_report.h"
 #include "pack/exit_codes.h"
 #include "pack/index_file_rules.h"
 #include "pack/stale_text_rule.h"
@@ -44,16 +48,15 @@ std::string cannot_read(const std::string& file, int error) {
          "error " + std::to_string(error) + ")";
 }
 
-constexpr std::array<KnownOption, 2> check_options = {
+constexpr std::array<KnownOption, 4> check_options = {
     KnownOption{"werror", false},
     KnownOption{"no-stale-text", false},
+    KnownOption{"allow", true},
+    KnownOption{"color", true},
 };
 
-std::string plural(std::size_t n, const char* word) {
-  return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
-}
-
 int run_check(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+  static_cast<void>(out);  // check is asked for no output: its findings go to the error stream
   const ParsedArguments parsed = parse_arguments(args, check_options);
   if (!parsed.error.empty() || parsed.arguments.operands.size() > 1) {
     err << "velra-pack check: "
@@ -63,31 +66,39 @@ int run_check(std::span<const std::string_view> args, std::ostream& out, std::os
   }
   const std::string folder =
       parsed.arguments.operands.empty() ? "." : parsed.arguments.operands.front();
-  const bool werror = parsed.arguments.has("werror");
+  ReportStyle style;
+  style.warnings_are_errors = parsed.arguments.has("werror");
+  const auto when = parse_colour_when(parsed.arguments.value("color").value_or("auto"));
+  if (!when) {
+    err << "velra-pack check: --color is auto, always or never\n";
+    return exit_cannot_run;
+  }
+  style.colour = colour_wanted(*when);
+  std::set<std::string, std::less<>> allowed_rules;
+  if (const auto allow = parsed.arguments.value("allow")) {
+    if (const auto error = take_allowed_rules(*allow, allowed_rules)) {
+      err << "velra-pack check: " << *error << '\n';
+      return exit_cannot_run;
+    }
+  }
   CheckOptions options;
   options.stale_text = !parsed.arguments.has("no-stale-text");
 
-  const CheckReport report = check_pack(folder, options);
+  CheckReport report = check_pack(folder, options);
   if (!report.readable) {
     err << "velra-pack check: " << report.failure << '\n';
     return exit_cannot_run;
   }
-  std::size_t errors = 0;
-  std::size_t warnings = 0;
-  for (const Diagnostic& diagnostic : report.diagnostics) {
-    out << format_diagnostic(diagnostic, werror) << '\n';
-    if (diagnostic.severity == Severity::error || werror) {
-      ++errors;
-    } else {
-      ++warnings;
-    }
-  }
-  if (errors == 0 && warnings == 0) {
-    out << folder << ": clean, no errors or warnings\n";
+  std::erase_if(report.diagnostics, [&](const Diagnostic& diagnostic) {
+    return allowed_rules.contains(diagnostic.rule);
+  });
+  const ReportCounts counts = write_report(report.diagnostics, style, err);
+  if (counts.errors == 0 && counts.warnings == 0) {
+    err << folder << ": clean, no errors or warnings\n";
   } else {
-    out << folder << ": " << plural(errors, "error") << ", " << plural(warnings, "warning") << '\n';
+    err << folder << ": " << count_words(counts) << '\n';
   }
-  return errors > 0 ? exit_errors : exit_clean;
+  return counts.errors > 0 ? exit_errors : exit_clean;
 }
 
 }  // namespace
@@ -123,8 +134,10 @@ CheckReport check_pack(const std::string& folder, const CheckOptions& options) {
     }
     report.stale_text_draws = stale.draws;
   }
+  // The files in the order velra reads them, each by place.
   sort_by_place(index.diagnostics.list);
   sort_by_place(data.diagnostics.list);
+  fold_caused_findings(data.diagnostics.list);
   report.diagnostics = std::move(index.diagnostics.list);
   report.diagnostics.insert(report.diagnostics.end(), data.diagnostics.list.begin(),
                             data.diagnostics.list.end());
@@ -133,20 +146,25 @@ CheckReport check_pack(const std::string& folder, const CheckOptions& options) {
 
 const PackCommand check_command = {
     "check",
-    "[--werror] [--no-stale-text] [DIR]",
+    "[--werror] [--no-stale-text] [--allow RULE] [--color=WHEN] [DIR]",
     "check a pack for everything that velra would show cut, garbled or not at all",
     "Reads the pack in DIR (default: the current folder), velra01.ndx and velra01.dat, with\n"
     "velra's own reader and loaders, and draws every article in velra's viewer at every\n"
     "scroll position, in pipe mode and after Tab on and off, and a page at a time, to find\n"
-    "rows that keep text of an earlier draw. Each problem is one line,\n"
+    "rows that keep text of an earlier draw. Each problem is written to stderr as compilers\n"
+    "write theirs,\n"
     "\n"
     "  FILE:LINE:COLUMN: error|warning: what velra will do [rule]\n"
     "\n"
-    "and a summary line comes last. Lines and columns count from 1, lines ending at LF.\n"
+    "then the line with a caret under the columns at fault, notes on the lines it spoils and\n"
+    "a hint of the likely fix; a summary line comes last. Lines and columns count from 1,\n"
+    "lines ending at LF.\n"
     "\n"
     "Options:\n"
     "  --werror         report warnings as errors\n"
     "  --no-stale-text  skip drawing the articles (the file rules alone read the pack once)\n"
+    "  --allow RULE     leave out the findings of RULE (a list with commas, or given again)\n"
+    "  --color=WHEN     auto (on a terminal, unless NO_COLOR is set), always or never\n"
     "\n"
     "Exit codes: 0 clean (warnings allowed), 1 errors found, 2 the pack cannot be read.\n",
     run_check,

@@ -27,15 +27,22 @@ int with_strings(std::span<const std::string_view> args, std::ostream& out, std:
 
 const PackCommand build_command = {
     "build",
-    "SRC OUT",
+    "[--werror] [--allow RULE] [--color=WHEN] SRC OUT",
     "build a pack's two files from a source folder of UTF-8 articles",
     "Reads the source folder SRC (an \"order\" file and one NAME.txt per article) and writes\n"
     "OUT/velra01.ndx and OUT/velra01.dat in code page 437 with CR LF line ends. A character\n"
-    "without a code page 437 form is an error with its file, line and column. The same\n"
+    "without a code page 437 form, or one velra would not draw as typed (a bullet, an arrow\n"
+    "to the right, a tab: their bytes are structure to velra), is an error with its file,\n"
+    "line and column, and a look-alike that shows. The same\n"
     "source always gives the same bytes. The built pack is then checked as by check, and\n"
     "what check finds in the data file is shown at the source file's line. Both files are\n"
     "replaced together and only by a pack that checks without errors: after any error OUT\n"
     "is left as it was, so make never takes a failed pack for a built one.\n"
+    "\n"
+    "Options, as for check: --werror, --allow RULE, --color=WHEN, --no-stale-text. A header\n"
+    "line \"allow: RULE\" allows a rule in one article, and a note \"\u27eaallow: RULE\u27eb\" at "
+    "the\n"
+    "end of a line in that line; build strips the note.\n"
     "\n"
     "Exit codes: 0 built and no errors, 1 errors in the source or found by the check, or\n"
     "the files cannot be written (nothing written in each case), 2 usage.\n",

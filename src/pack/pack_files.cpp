@@ -57,13 +57,21 @@ std::vector<SourceLine> index_line_origins(const PackSource& source) {
   return origins;
 }
 
+Diagnostic to_diagnostic(const SourceError& error) {
+  Diagnostic diagnostic;
+  diagnostic.file = error.file;
+  diagnostic.line = error.line;
+  diagnostic.column = error.column;
+  diagnostic.severity = Severity::error;
+  diagnostic.message = error.message;
+  diagnostic.rule = error.rule;
+  diagnostic.width = error.width;
+  diagnostic.hint = error.hint;
+  return diagnostic;
+}
+
 std::string format_source_error(const SourceError& error) {
-  std::string out = error.file;
-  if (error.line > 0) {
-    out += ":" + std::to_string(error.line);
-    if (error.column > 0) out += ":" + std::to_string(error.column);
-  }
-  return out + ": error: " + error.message;
+  return format_diagnostic(to_diagnostic(error), false);
 }
 
 }  // namespace velra::pack

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "pack/diagnostic.h"
 
 namespace velra::pack {
 
@@ -31,9 +34,18 @@ struct SourceArticle {
   FieldPlace key_place;
 };
 
+// A finding the writer has said is meant: check's rule `rule` in the source file `file` (a
+// name inside the folder), on its line `line`, or anywhere in it when `line` is 0.
+struct Allowance {
+  std::string file;
+  std::size_t line = 0;
+  std::string rule;
+};
+
 struct PackSource {
   std::vector<std::string> preamble;    // lines before the first block, never shown
   std::vector<SourceArticle> articles;  // data file order; the menu lists those in_menu
+  std::vector<Allowance> allowances;    // from "allow:" headers and lines' allow notes
 };
 
 // Where a writer's file has a fault: FILE:LINE:COLUMN, lines and columns from 1 (0 when the
@@ -43,9 +55,14 @@ struct SourceError {
   std::size_t line = 0;
   std::size_t column = 0;
   std::string message;
+  std::string_view rule = "source";
+  std::size_t width = 1;  // characters under the caret
+  std::string hint;
 };
 
-// "FILE:LINE:COLUMN: error: message", as compilers write it, so editors can jump there.
+// As a diagnostic, to be written as check's are.
+Diagnostic to_diagnostic(const SourceError& error);
+// "FILE:LINE:COLUMN: error: message [rule]", as compilers write it, so editors can jump there.
 std::string format_source_error(const SourceError& error);
 
 }  // namespace velra::pack

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/dos_text_file.h"
+#include "core/run_time_error.h"
 
 namespace velra::pack {
 
@@ -44,7 +45,8 @@ class PackTextReader {
   // Inline for the check's pass over a whole data file: a short line ended by CR LF with no LF
   // in it, nearly every line of a pack, costs velra's own read and one search for LF.
   int next(PackLine& line, bool& ended) {
-    if (const int error = file_.at_end(ended); error != 0 || ended) return error;
+    if (const int error = file_.at_end(ended); error != 0) return error;
+    if (ended) return ended_short();
     const std::uint64_t offset = file_.offset();
     if (const int error = file_.read_line(line.text); error != 0) return error;
     const auto consumed = static_cast<std::size_t>(file_.offset() - offset);
@@ -71,6 +73,12 @@ class PackTextReader {
   bool saw_carriage_return() const { return saw_carriage_return_; }
 
  private:
+  // At the end: a file that ran out before the size it had when opened was cut while being
+  // read, and what was read is not the pack, so it is a read error, never a finding.
+  int ended_short() const {
+    return !file_.met_end_of_data_byte() && file_.offset() < file_size_ ? dos_error::disk_read_error
+                                                                        : 0;
+  }
   // Sets the line's raw length and moves the position past it, for every other line.
   int place_line(PackLine& line, std::size_t consumed);
   // A line the reader cut at 255: its length before the cut and its LFs, from its own bytes.

@@ -44,7 +44,12 @@ Lines split_crlf(std::string_view text) {
 }
 
 SourceError refuse(const char* file, std::size_t line, const std::string& why) {
-  return {file, line, 0, why + ": a source folder cannot hold this pack exactly"};
+  SourceError error;
+  error.file = file;
+  error.line = line;
+  error.message = why + ": a source folder cannot hold this pack exactly";
+  error.rule = "unpack";
+  return error;
 }
 
 // File names come from keys only when a key is a plain name; others are numbered, so that no

@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "pack/source_commands.h"
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <sstream>
 #include <variant>
 
 #include "host/files/staged_files.h"
+#include "pack/check_rules.h"
+#include "pack/command_arguments.h"
+#include "pack/diagnostic_report.h"
 #include "pack/exit_codes.h"
 #include "pack/pack_check.h"
 #include "pack/pack_file_io.h"
@@ -17,11 +22,42 @@ namespace velra::pack {
 namespace fs = std::filesystem;
 namespace {
 
+constexpr std::array<KnownOption, 4> build_options = {
+    KnownOption{"werror", false},
+    KnownOption{"allow", true},
+    KnownOption{"color", true},
+    KnownOption{"no-stale-text", false},
+};
+
+// A place in the built pack as the place in the source folder it was built from; `relative`
+// gets the file's name inside the folder, for the allowances.
+bool to_source_place(const fs::path& source_folder, const std::vector<SourceLine>& origins,
+                     std::string& file, std::size_t& line, std::size_t& column,
+                     std::string* relative = nullptr) {
+  if (line < 1 || line > origins.size() || origins[line - 1].line == 0) return false;
+  const SourceLine& origin = origins[line - 1];
+  file = (source_folder / origin.file).string();
+  if (relative != nullptr) *relative = origin.file;
+  line = origin.line;
+  if (column > 0) column += origin.column_offset;
+  return true;
+}
+
+bool allowed(const std::vector<Allowance>& allowances, const std::string& file, std::size_t line,
+             std::string_view rule) {
+  return std::any_of(allowances.begin(), allowances.end(), [&](const Allowance& allowance) {
+    return allowance.rule == rule && allowance.file == file &&
+           (allowance.line == 0 || allowance.line == line);
+  });
+}
+
 // Runs check on the pack just built, where it is staged, and reports what it finds at the
-// source folder's files, where the writer mends them, or else at the pack folder's.
+// source folder's files, where the writer mends them (or else at the pack folder's), leaving
+// out what the writer allowed.
 int check_built_pack(const fs::path& source_folder, const files::StagedFiles& staged,
-                     const PackSource& source, std::ostream& out, std::ostream& err) {
+                     const PackSource& source, const BuildSettings& settings, std::ostream& err) {
   CheckOptions options;
+  options.stale_text = settings.stale_text;
   options.shown_folder = staged.folder().string();
   const CheckReport report = check_pack(staged.staged_folder().string(), options);
   if (!report.readable) {
@@ -30,24 +66,32 @@ int check_built_pack(const fs::path& source_folder, const files::StagedFiles& st
   }
   const std::vector<SourceLine> data_origins = data_line_origins(source);
   const std::vector<SourceLine> index_origins = index_line_origins(source);
-  std::size_t errors = 0;
-  std::size_t warnings = 0;
+  std::vector<Diagnostic> shown;
   for (Diagnostic diagnostic : report.diagnostics) {
     const auto name = fs::path(diagnostic.file).filename();
+    if (name != index_file_name && name != data_file_name) continue;
     const auto& origins = name == index_file_name ? index_origins : data_origins;
-    if ((name == index_file_name || name == data_file_name) && diagnostic.line >= 1 &&
-        diagnostic.line <= origins.size() && origins[diagnostic.line - 1].line != 0) {
-      const SourceLine& origin = origins[diagnostic.line - 1];
-      diagnostic.file = (source_folder / origin.file).string();
-      diagnostic.line = origin.line;
-      diagnostic.column += origin.column_offset;
+    std::string relative;
+    if (to_source_place(source_folder, origins, diagnostic.file, diagnostic.line, diagnostic.column,
+                        &relative) &&
+        (allowed(source.allowances, relative, diagnostic.line, diagnostic.rule))) {
+      continue;
     }
-    out << format_diagnostic(diagnostic, false) << '\n';
-    ++(diagnostic.severity == Severity::error ? errors : warnings);
+    if (settings.allowed_rules.contains(diagnostic.rule)) continue;
+    for (Note& note : diagnostic.notes) {
+      if (fs::path(note.file).filename() == name) {
+        to_source_place(source_folder, origins, note.file, note.line, note.column);
+      }
+    }
+    shown.push_back(std::move(diagnostic));
   }
-  out << "check: " << errors << (errors == 1 ? " error, " : " errors, ") << warnings
-      << (warnings == 1 ? " warning" : " warnings") << '\n';
-  return errors == 0 ? exit_clean : exit_errors;
+  sort_by_place(shown);
+  ReportStyle style;
+  style.colour = settings.colour;
+  style.warnings_are_errors = settings.warnings_are_errors;
+  const ReportCounts counts = write_report(shown, style, err);
+  err << "check: " << count_words(counts) << '\n';
+  return counts.errors == 0 ? exit_clean : exit_errors;
 }
 
 // A failed build leaves the pack folder as it was, so that make or CI never takes a broken
@@ -61,22 +105,46 @@ int nothing_written(const fs::path& pack_folder, std::ostream& err) {
 }  // namespace
 
 int run_build(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
-  if (args.size() != 2) {
-    err << "usage: velra-pack build SRC OUT\n";
+  static_cast<void>(out);  // build writes files; what it says goes to the error stream
+  const std::vector<std::string_view> views(args.begin(), args.end());
+  const ParsedArguments parsed = parse_arguments(views, build_options);
+  if (!parsed.error.empty() || parsed.arguments.operands.size() != 2) {
+    err << "velra-pack build: "
+        << (parsed.error.empty() ? "needs a source folder and a pack folder" : parsed.error)
+        << "\nTry 'velra-pack build --help'.\n";
     return exit_cannot_run;
   }
-  const fs::path source_folder = args[0];
-  const fs::path pack_folder = args[1];
+  BuildSettings settings;
+  settings.warnings_are_errors = parsed.arguments.has("werror");
+  settings.stale_text = !parsed.arguments.has("no-stale-text");
+  const auto when = parse_colour_when(parsed.arguments.value("color").value_or("auto"));
+  if (!when) {
+    err << "velra-pack build: --color is auto, always or never\n";
+    return exit_cannot_run;
+  }
+  settings.colour = colour_wanted(*when);
+  if (const auto allow = parsed.arguments.value("allow")) {
+    if (const auto error = take_allowed_rules(*allow, settings.allowed_rules)) {
+      err << "velra-pack build: " << *error << '\n';
+      return exit_cannot_run;
+    }
+  }
+  const fs::path source_folder = parsed.arguments.operands[0];
+  const fs::path pack_folder = parsed.arguments.operands[1];
   std::error_code failed;
   if (!fs::is_directory(source_folder, failed)) {
     err << "velra-pack: " << source_folder.string() << ": no such folder\n";
     return exit_cannot_run;
   }
   const SourceReadResult read = read_source_folder(source_folder);
-  for (const auto& error : read.errors) err << format_source_error(error) << '\n';
   if (!read.errors.empty()) {
-    err << read.errors.size() << (read.errors.size() == 1 ? " error" : " errors")
-        << "; nothing written\n";
+    std::vector<Diagnostic> errors;
+    for (const auto& error : read.errors) errors.push_back(to_diagnostic(error));
+    sort_by_place(errors);
+    ReportStyle style;
+    style.colour = settings.colour;
+    const ReportCounts counts = write_report(errors, style, err);
+    err << counts.errors << (counts.errors == 1 ? " error" : " errors") << "; nothing written\n";
     return exit_errors;
   }
   const PackFiles files = build_pack_files(read.source);
@@ -90,18 +158,18 @@ int run_build(std::span<const std::string> args, std::ostream& out, std::ostream
     return nothing_written(pack_folder, err);
   }
   std::ostringstream report;
-  if (check_built_pack(source_folder, staged, read.source, report, err) != exit_clean) {
-    out << report.str();
+  if (check_built_pack(source_folder, staged, read.source, settings, report) != exit_clean) {
+    err << report.str();
     return nothing_written(pack_folder, err);
   }
   if (const auto refused = staged.commit()) {
-    out << report.str();
+    err << report.str();
     err << "velra-pack build: " << refused->message() << '\n';
     return nothing_written(pack_folder, err);
   }
   std::size_t in_menu = 0;
   for (const auto& article : read.source.articles) in_menu += article.in_menu ? 1 : 0;
-  out << "built " << (pack_folder / index_file_name).string() << " and "
+  err << "built " << (pack_folder / index_file_name).string() << " and "
       << (pack_folder / data_file_name).string() << ": " << read.source.articles.size()
       << " articles, " << in_menu << " in the menu\n"
       << report.str();
@@ -132,7 +200,7 @@ int run_unpack(std::span<const std::string> args, std::ostream& out, std::ostrea
   }
   const auto& source = std::get<PackSource>(unpacked);
   if (const auto error = write_source_folder(source, source_folder)) {
-    err << "velra-pack: " << *error << '\n';
+    err << "velra-pack: " << *error << "; nothing written\n";
     return exit_errors;
   }
   out << "unpacked " << source.articles.size() << " articles into " << source_folder.string()

@@ -4,14 +4,24 @@
 // given streams so that tests can read it.
 #pragma once
 
+#include <optional>
 #include <ostream>
+#include <set>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace velra::pack {
 
-// velra-pack build SRC OUT: 0 when built and clean, 1 on errors (source or check), 2 when the
-// arguments are wrong.
+struct BuildSettings {
+  bool warnings_are_errors = false;
+  bool stale_text = true;
+  bool colour = false;
+  std::set<std::string, std::less<>> allowed_rules;  // --allow, for every file
+};
+
+// velra-pack build [--werror] [--allow RULE] [--color WHEN] SRC OUT: 0 when built and clean, 1 on
+// errors (source or check), 2 when the arguments are wrong.
 int run_build(std::span<const std::string> args, std::ostream& out, std::ostream& err);
 
 // velra-pack unpack DIR SRC: 0 when unpacked, 1 when the pack cannot be read or held exactly,

@@ -263,26 +263,19 @@ StaleTextCheck check_stale_text(const std::string& data_path, const std::vector<
         message += finding.stale.count() == 1 ? " keeps" : " keep";
         message += " text of an earlier draw ";
         message += occasion_words(finding.occasions);
-        std::vector<std::size_t> source_lines;
+        Diagnostic& added = out.add({start.line, start.column + text.size()}, Severity::error,
+                                    "stale-text", std::move(message));
         for (const int source : finding.sources) {
-          if (source >= 1 && static_cast<std::size_t>(source) <= starts.size()) {
-            source_lines.push_back(starts[static_cast<std::size_t>(source - 1)].line);
+          if (source < 1 || static_cast<std::size_t>(source) > starts.size()) continue;
+          const std::size_t source_line = starts[static_cast<std::size_t>(source - 1)].line;
+          added.caused_by_lines.push_back(source_line);
+          if (added.notes.size() < 3) {
+            added.notes.push_back({out.file, source_line, 1, "the text left there is this line's"});
           }
         }
-        if (!source_lines.empty()) {
-          message += source_lines.size() == 1 ? " (from line " : " (from lines ";
-          for (std::size_t i = 0; i < source_lines.size() && i < 3; ++i) {
-            if (i > 0) message += ", ";
-            message += std::to_string(source_lines[i]);
-          }
-          if (source_lines.size() > 3) message += ", ...";
-          message += ')';
-        }
-        message +=
-            ": velra blanks the row by the line's stored length, codes included (3 columns "
-            "short for each code); shorten the line or pad it with blanks to 79 shown columns";
-        out.add({start.line, start.column + text.size()}, Severity::error, "stale-text",
-                std::move(message));
+        added.hint =
+            "velra blanks the row by the line's stored length, codes included (3 columns short "
+            "for each code): shorten the line or pad it with blanks to 79 shown columns";
       }
       if (finding.frame_modes != 0 && reported.emplace(file_line, "frame-overwrite").second) {
         std::string message =

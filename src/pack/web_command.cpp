@@ -134,7 +134,11 @@ const PackCommand web_command = {
     " from its own folder), or else from the folder it was built to use (" VELRA_WEB_FILES
     ").\n"
     "\n"
-    "Exit codes: 0 written, 2 a missing file, an OUT in use or usage.\n",
+    "The pack's files must be regular files: a pack file that is a symbolic link is refused.\n"
+    "The page is written whole or not at all.\n"
+    "\n"
+    "Exit codes: 0 written, 2 a missing or linked file, an OUT in use, a page that cannot be\n"
+    "written (nothing is), or usage.\n",
     run_web,
 };
 

@@ -4,11 +4,14 @@
 
 window=
 app_pid=
-# start_window [ENV...]: starts velra-window in $pack, with the environment given, and waits
-# for its window, found by process: the last run's may linger until the server sees its
-# client gone.
+# start_window [ENV...]: starts velra-window in $pack (or in $window_folder, with the
+# arguments in window_arguments), with the environment given, and waits for its window, found
+# by process: the last run's may linger until the server sees its client gone.
+window_folder=
+window_arguments=()
 start_window() {
-  (cd "$pack" && exec env "$@" "$program") >"$scratch/app.log" 2>&1 &
+  (cd "${window_folder:-$pack}" && exec env "$@" "$program" "${window_arguments[@]}") \
+    >"$scratch/app.log" 2>&1 &
   app_pid=$!
   window_of_app() {
     window=$(xdotool search --onlyvisible --pid "$app_pid" --name '^velra$' 2>/dev/null | head -1) &&

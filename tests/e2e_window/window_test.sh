@@ -166,10 +166,12 @@ wait_for_exit 10
 [ "$code" = 255 ] || fail "Ctrl-C ended with $code, not 255"
 ok "Ctrl-C ends velra-window at once with 255"
 
-# --- Closing the window ends with 0 --------------------------------------------------------
+# --- Started elsewhere, the pack named; closing the window ends with 0 ----------------------
+window_folder=$scratch/empty window_arguments=("$pack/velra01.ndx")
 start_window
 xdotool key --window "$window" space
-wait_until 20 on_row 8 || fail "the menu did not show"
+wait_until 20 on_row 8 || fail "the menu of the pack named did not show"
+ok "started in a folder without a pack, velra-window shows the pack named by its index"
 python3 "$here/wm_close.py" "$window"
 wait_for_exit 10
 [ "$code" = 0 ] || fail "closing the window ended with $code, not 0"

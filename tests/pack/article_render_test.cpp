@@ -3,6 +3,7 @@
 // terminal text against the screen velra's own viewer shows.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,6 +14,9 @@
 #include "pack/article_cells.h"
 #include "pack/article_png.h"
 #include "pack/render_command.h"
+#include "support/folder_snapshot.h"
+#include "support/full_disk.h"
+#include "support/temp_dir.h"
 #include "support/terminal_model.h"
 #include "viewer/viewer_fixture.h"
 
@@ -140,6 +144,37 @@ TEST(RenderCommand, RefusesWhatItCannotDrawWithTheReason) {
     EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
     EXPECT_TRUE(out.str().empty());
   }
+}
+
+// The picture is written whole or not at all: never through a link at its name, and a full
+// disk leaves the old picture as it was.
+TEST(RenderCommand, APictureIsWrittenWholeOrNotAtAll) {
+  testing::TempDir scratch;
+  testing::write_old_file(scratch.path() / "bashrc", "the user's own file");
+  const testing::EntryState target = testing::entry_state(scratch.path() / "bashrc");
+  std::filesystem::create_symlink(scratch.path() / "bashrc", scratch.path() / "small.png");
+  const std::string picture = scratch.file("small.png");
+  const std::vector<std::string_view> args{render_pack, "small", picture};
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(render_command.run(args, out, err), 0) << err.str();
+  EXPECT_EQ(testing::entry_state(scratch.path() / "bashrc"), target);
+  EXPECT_FALSE(std::filesystem::is_symlink(picture));
+  EXPECT_EQ(testing::file_bytes(picture).substr(0, 8), "\x89PNG\r\n\x1a\n");
+
+  const testing::FullDisk disk(scratch.path() / "disk", 16);
+  if (!disk.mounted()) GTEST_SKIP() << testing::FullDisk::skip_reason;
+  const std::string on_disk = scratch.file("disk/small.png");
+  testing::write_old_file(on_disk, "an old picture");
+  disk.fill();
+  const auto before = testing::folder_snapshot(scratch.path() / "disk");
+  const std::vector<std::string_view> full{render_pack, "small", on_disk};
+  err.str("");
+  EXPECT_EQ(render_command.run(full, out, err), 1);
+  EXPECT_NE(err.str().find(on_disk + ": no space left on device; nothing written"),
+            std::string::npos)
+      << err.str();
+  EXPECT_EQ(testing::folder_snapshot(scratch.path() / "disk"), before);
 }
 
 }  // namespace

@@ -252,8 +252,11 @@ TEST(PackCheck, StaleTextIsFoundWhenScrollingAndAfterTab) {
   const std::string& message = report.diagnostics.front().message;
   EXPECT_NE(message.find("columns 78-79 "), std::string::npos) << message;
   EXPECT_NE(message.find("when scrolling down"), std::string::npos) << message;
-  // The text left there is the long line's, on line 2 of the file.
-  EXPECT_NE(message.find("(from line 2)"), std::string::npos) << message;
+  // The text left there is the long line's, on line 2 of the file: a note points there.
+  const Diagnostic& stale = report.diagnostics.front();
+  ASSERT_EQ(stale.notes.size(), 1u);
+  EXPECT_EQ(stale.notes.front().line, 2u);
+  EXPECT_EQ(stale.caused_by_lines, std::vector<std::size_t>{2});
   EXPECT_EQ(message.find("Tab"), std::string::npos) << message;
 }
 
@@ -333,24 +336,25 @@ TEST(PackCheckCommand, ExitCodeAndSummarySayHowCleanThePackIs) {
 
   const CommandRun ok = check({clean_dir});
   EXPECT_EQ(ok.code, exit_clean);
-  EXPECT_EQ(ok.out, clean_dir + ": clean, no errors or warnings\n");
+  EXPECT_EQ(ok.err, clean_dir + ": clean, no errors or warnings\n");
 
   const CommandRun warning = check({warned_dir});
   EXPECT_EQ(warning.code, exit_clean);
-  EXPECT_EQ(warning.out.substr(0, warning.out.find(": ") + 2), warned_dir + "/velra01.dat:2:1: ");
-  EXPECT_NE(warning.out.find(": warning: "), std::string::npos);
-  EXPECT_TRUE(warning.out.ends_with("[swallowed-code]\n" + warned_dir + ": 0 errors, 1 warning\n"))
-      << warning.out;
+  EXPECT_EQ(warning.err.substr(0, warning.err.find(": ") + 2), warned_dir + "/velra01.dat:2:1: ");
+  EXPECT_NE(warning.err.find(": warning: "), std::string::npos);
+  EXPECT_NE(warning.err.find("[swallowed-code]\n"), std::string::npos) << warning.err;
+  EXPECT_TRUE(warning.err.ends_with("\n" + warned_dir + ": 0 errors, 1 warning\n")) << warning.err;
+  EXPECT_TRUE(warning.out.empty()) << warning.out;
 
   const CommandRun werror = check({"--werror", warned_dir});
   EXPECT_EQ(werror.code, exit_errors);
-  EXPECT_NE(werror.out.find(": error: "), std::string::npos);
-  EXPECT_TRUE(werror.out.ends_with(": 1 error, 0 warnings\n")) << werror.out;
+  EXPECT_NE(werror.err.find(": error: "), std::string::npos);
+  EXPECT_TRUE(werror.err.ends_with(": 1 error, 0 warnings\n")) << werror.err;
 
   const CommandRun error = check({broken_dir});
   EXPECT_EQ(error.code, exit_errors);
-  EXPECT_EQ(error.out.rfind(broken_dir + "/velra01.ndx:3:1: error: ", 0), 0u) << error.out;
-  EXPECT_TRUE(error.err.empty());
+  EXPECT_EQ(error.err.rfind(broken_dir + "/velra01.ndx:3:1: error: ", 0), 0u) << error.err;
+  EXPECT_TRUE(error.out.empty());
 }
 
 TEST(PackCheckCommand, UnreadablePackExitsTwoNamingTheFile) {

@@ -8,16 +8,7 @@ program=$(realpath "$1")
 shipped=$(realpath "$2")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-ok() { echo "ok   $*"; }
-
-expect_exit() {  # expect_exit CODE DESCRIPTION COMMAND...
-  local want=$1 what=$2 got=0
-  shift 2
-  "$@" >"$scratch/out" 2>"$scratch/err" || got=$?
-  [ "$got" -eq "$want" ] || fail "$what: exit $got, expected $want ($(head -c 300 "$scratch/err"))"
-}
+source "$(dirname "$0")/cli_checks.sh"
 
 expect_exit 0 "unpack the shipped pack" "$program" unpack "$shipped" "$scratch/src"
 [ -f "$scratch/src/order" ] && [ -f "$scratch/src/story.txt" ] || fail "no order or story.txt"
@@ -26,7 +17,7 @@ expect_exit 0 "build it again" "$program" build "$scratch/src" "$scratch/built"
 for file in velra01.ndx velra01.dat; do
   cmp -s "$scratch/built/$file" "$shipped/$file" || fail "$file does not come back byte for byte"
 done
-tail -n 1 "$scratch/out" | grep -q '^check: 0 errors' || fail "build's check: $(tail -n 1 "$scratch/out")"
+tail -n 1 "$scratch/err" | grep -q '^check: 0 errors' || fail "build's check: $(tail -n 1 "$scratch/err")"
 ok "unpack then build gives the shipped pack byte for byte, checked"
 
 expect_exit 1 "unpack into a folder that is not empty" "$program" unpack "$shipped" "$scratch/src"

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/folder_snapshot.h"
+#include "support/full_disk.h"
 #include "support/temp_dir.h"
 
 namespace velra::pack {
@@ -44,9 +46,9 @@ TEST(BuildCommand, ChecksThePackItBuiltAndPointsAtTheSourceLine) {
   // A pack that fails its check is never left where make would take it for built.
   EXPECT_FALSE(std::filesystem::exists(scratch.file("out/velra01.dat")));
   EXPECT_NE(run.err.find("nothing written"), std::string::npos) << run.err;
-  EXPECT_NE(run.out.find(scratch.file("a.txt") + ":5:"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("[stale-text]"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("check: 1 error"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find(scratch.file("a.txt") + ":5:"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("[stale-text]"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("check: 1 error"), std::string::npos) << run.err;
 }
 
 TEST(BuildCommand, IndexFindingsPointAtTheHeaderLine) {
@@ -58,7 +60,7 @@ TEST(BuildCommand, IndexFindingsPointAtTheHeaderLine) {
   const CommandResult run = build(scratch.path().string(), scratch.file("out"));
   EXPECT_EQ(run.code, 0);
   // Character 43 of the title, after "title: ".
-  EXPECT_NE(run.out.find(scratch.file("a.txt") + ":2:50: warning:"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find(scratch.file("a.txt") + ":2:50: warning:"), std::string::npos) << run.err;
 }
 
 TEST(BuildCommand, ACleanSourceBuildsTheSameBytesEveryTime) {
@@ -68,7 +70,7 @@ TEST(BuildCommand, ACleanSourceBuildsTheSameBytesEveryTime) {
   ASSERT_EQ(build(scratch.path().string(), scratch.file("first")).code, 0);
   const CommandResult again = build(scratch.path().string(), scratch.file("second"));
   EXPECT_EQ(again.code, 0);
-  EXPECT_NE(again.out.find("check: 0 errors, 0 warnings"), std::string::npos) << again.out;
+  EXPECT_NE(again.err.find("check: 0 errors, 0 warnings"), std::string::npos) << again.err;
   for (const char* file : {"velra01.ndx", "velra01.dat"}) {
     std::ifstream first(scratch.file(std::string("first/") + file), std::ios::binary);
     std::ifstream second(scratch.file(std::string("second/") + file), std::ios::binary);
@@ -107,6 +109,126 @@ TEST(BuildCommand, AFailedWriteLeavesTheOldPackWhole) {
   }
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"velra01.dat", "velra01.ndx"}));
+}
+
+// A clean source of one article, and the pack it builds, for tests that need an old pack.
+void write_clean_source(const testing::TempDir& scratch) {
+  scratch.write("src/order", "a\n");
+  scratch.write("src/a.txt", "title: t\nauthor: w\n\n|07one\n");
+}
+
+// A link planted in the pack folder, at the name of a file build writes or of a temporary
+// file a writer might use, is never written through and never left in a pack file's place.
+TEST(BuildCommand, NeverWritesThroughALinkPlantedAtAnyName) {
+  for (const char* planted : {"velra01.ndx", "velra01.dat", "velra01.ndx.new", "velra01.dat.new",
+                              "velra01.ndx.tmp", ".velra01.dat.swp"}) {
+    SCOPED_TRACE(planted);
+    testing::TempDir scratch;
+    std::filesystem::create_directories(scratch.path() / "src");
+    write_clean_source(scratch);
+    testing::write_old_file(scratch.path() / "bashrc", "the user's own file");
+    const testing::EntryState target = testing::entry_state(scratch.path() / "bashrc");
+    ASSERT_EQ(build(scratch.file("src"), scratch.file("clean")).code, 0);
+    std::filesystem::create_directories(scratch.path() / "out");
+    std::filesystem::create_symlink(scratch.path() / "bashrc", scratch.path() / "out" / planted);
+    const CommandResult run = build(scratch.file("src"), scratch.file("out"));
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(testing::entry_state(scratch.path() / "bashrc"), target);
+    for (const char* file : {"velra01.ndx", "velra01.dat"}) {
+      EXPECT_FALSE(std::filesystem::is_symlink(scratch.path() / "out" / file)) << file;
+      EXPECT_EQ(testing::file_bytes(scratch.path() / "out" / file),
+                testing::file_bytes(scratch.path() / "clean" / file))
+          << file;
+    }
+  }
+}
+
+// Whatever stops a build, the old pack stays as it was, bytes and times, and stderr says so.
+TEST(BuildCommand, AFailedBuildLeavesTheOldPackAsItWas) {
+  struct Case {
+    const char* label;
+    void (*spoil)(const testing::TempDir& scratch);
+    const char* says;  // besides "nothing written"
+  };
+  const Case cases[] = {
+      {"an error in the source",
+       [](const testing::TempDir& s) { s.write("src/a.txt", "title: price in €\nauthor: w\n\n"); },
+       "src/a.txt:1:17: error:"},
+      {"an error found by the check of the built pack",
+       [](const testing::TempDir& s) {
+         s.write("src/a.txt",
+                 "title: t\nauthor: w\n\n|07a|07b|07c|07d|07e|07f and then a long stretch of "
+                 "text to the right edge\n");
+       },
+       "[stale-text]"},
+      {"the index cannot be replaced",
+       [](const testing::TempDir& s) {
+         std::filesystem::remove(s.path() / "out" / "velra01.ndx");
+         std::filesystem::create_directories(s.path() / "out" / "velra01.ndx" / "inside");
+       },
+       "out/velra01.ndx: is a folder"},
+      {"the data file cannot be replaced",
+       [](const testing::TempDir& s) {
+         std::filesystem::remove(s.path() / "out" / "velra01.dat");
+         std::filesystem::create_directories(s.path() / "out" / "velra01.dat" / "inside");
+       },
+       "out/velra01.dat: is a folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    testing::TempDir scratch;
+    std::filesystem::create_directories(scratch.path() / "src");
+    write_clean_source(scratch);
+    ASSERT_EQ(build(scratch.file("src"), scratch.file("out")).code, 0);
+    for (const char* file : {"velra01.ndx", "velra01.dat"}) {
+      testing::write_old_file(scratch.path() / "out" / file, std::string("old ") + file);
+    }
+    c.spoil(scratch);
+    const auto before = testing::folder_snapshot(scratch.path() / "out");
+    const CommandResult run = build(scratch.file("src"), scratch.file("out"));
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE((run.out + run.err).find(c.says), std::string::npos) << run.out << run.err;
+    EXPECT_NE(run.err.find("nothing written"), std::string::npos) << run.err;
+    EXPECT_EQ(testing::folder_snapshot(scratch.path() / "out"), before);
+  }
+}
+
+TEST(BuildCommand, AFullDiskLeavesTheOldPackAndSaysWhere) {
+  testing::TempDir scratch;
+  const testing::FullDisk disk(scratch.path() / "disk", 64);
+  if (!disk.mounted()) GTEST_SKIP() << testing::FullDisk::skip_reason;
+  std::filesystem::create_directories(scratch.path() / "src");
+  write_clean_source(scratch);
+  scratch.write("src/b.txt", "title: t\nauthor: w\n\n" + std::string(2000, 'x') + "\n");
+  scratch.write("src/order", "a\nb\n");
+  const std::string out = scratch.file("disk/out");
+  std::filesystem::create_directories(out);
+  for (const char* file : {"velra01.ndx", "velra01.dat"}) {
+    testing::write_old_file(std::filesystem::path(out) / file, std::string("old ") + file);
+  }
+  disk.fill();
+  const auto before = testing::folder_snapshot(scratch.path() / "disk");
+  const CommandResult run = build(scratch.file("src"), out);
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find(out + "/velra01.ndx: no space left on device"), std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("nothing written"), std::string::npos) << run.err;
+  EXPECT_EQ(testing::folder_snapshot(scratch.path() / "disk"), before);
+}
+
+TEST(UnpackCommand, AFullDiskLeavesNoHalfSourceFolder) {
+  testing::TempDir scratch;
+  const testing::FullDisk disk(scratch.path() / "disk", 32);
+  if (!disk.mounted()) GTEST_SKIP() << testing::FullDisk::skip_reason;
+  // The shipped pack is larger than the whole disk.
+  const std::vector<std::string> args{VELRA_PACK, scratch.file("disk/src")};
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(run_unpack(args, out, err), 1);
+  EXPECT_NE(err.str().find(scratch.file("disk/src/")), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find(": no space left on device"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("nothing written"), std::string::npos) << err.str();
+  EXPECT_TRUE(testing::folder_snapshot(scratch.path() / "disk").empty());
 }
 
 TEST(UnpackCommand, RefusesAPackItCannotHoldAndWritesNothing) {

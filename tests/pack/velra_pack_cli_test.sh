@@ -27,22 +27,23 @@ expect_exit 2 "unknown command" "$program" frobnicate
 if [ ! -s "$scratch/err" ] || [ -s "$scratch/out" ]; then fail "unknown command says so on stderr only"; fi
 
 expect_exit 0 "shipped pack" "$program" check "$shipped"
-! grep -q ': error: ' "$scratch/out" || fail "shipped pack has errors: $(grep ': error: ' "$scratch/out" | head -3)"
+! grep -q ': error: ' "$scratch/err" || fail "shipped pack has errors: $(grep ': error: ' "$scratch/err" | head -3)"
+[ ! -s "$scratch/out" ] || fail "check writes findings to stdout: $(head -3 "$scratch/out")"
 
 mkdir "$scratch/bad"
 printf 'Ann\r\nA title\r\nnope\r\n' >"$scratch/bad/velra01.ndx"
 printf -- '--^^--begin: a\r\n|16text\r\n--^^--end: a\r\n' >"$scratch/bad/velra01.dat"
 expect_exit 1 "bad pack" "$program" check "$scratch/bad"
-head -n 1 "$scratch/out" | grep -Eq "^$scratch/bad/velra01.ndx:3:1: error: .+ \[unknown-key\]$" ||
-  fail "first finding: $(head -n 1 "$scratch/out")"
-tail -n 1 "$scratch/out" | grep -qx "$scratch/bad: 1 error, 0 warnings" ||
-  fail "summary: $(tail -n 1 "$scratch/out")"
+head -n 1 "$scratch/err" | grep -Eq "^$scratch/bad/velra01.ndx:3:1: error: .+ \[unknown-key\]$" ||
+  fail "first finding: $(head -n 1 "$scratch/err")"
+tail -n 1 "$scratch/err" | grep -qx "$scratch/bad: 1 error, 0 warnings" ||
+  fail "summary: $(tail -n 1 "$scratch/err")"
 
 # Run in the pack's folder with no argument, as a writer would.
 printf 'Ann\r\nA title\r\na\r\n' >"$scratch/bad/velra01.ndx"
 cd "$scratch/bad"
 expect_exit 0 "warnings only, current folder" "$program" check
-grep -q '^velra01.dat:2:1: warning: ' "$scratch/out" || fail "warning in the current folder: $(cat "$scratch/out")"
+grep -q '^velra01.dat:2:1: warning: ' "$scratch/err" || fail "warning in the current folder: $(cat "$scratch/err")"
 expect_exit 1 "--werror" "$program" check --werror
 cd - >/dev/null
 
@@ -65,8 +66,47 @@ ansi_depth() {  # ansi_depth STY: "24" or "256", from the first colour escape wr
 
 # Output that cannot be written is not success.
 got=0
-"$program" check "$scratch/bad" >/dev/full 2>/dev/null || got=$?
+"$program" render --ansi "$shipped" welcome >/dev/full 2>/dev/null || got=$?
 [ "$got" -eq 2 ] || fail "output to a full disk: exit $got, expected 2"
+
+# Colour: on a terminal by default, never into a pipe or under NO_COLOR, as --color says.
+# The terminal is a pseudo-terminal of python's own; its output is the diagnostics on stderr.
+on_terminal() {  # on_terminal ENV... -- ARGS...: what check writes to a terminal's stderr
+  python3 - "$program" "$@" <<'PY'
+import os, pty, sys
+program, args = sys.argv[1], sys.argv[2:]
+split = args.index("--")
+env = dict(os.environ)
+env.pop("NO_COLOR", None)
+for pair in args[:split]:
+    key, _, value = pair.partition("=")
+    env[key] = value
+pid, fd = pty.fork()
+if pid == 0:
+    os.execve(program, [program] + args[split + 1:], env)
+out = b""
+while True:
+    try:
+        chunk = os.read(fd, 4096)
+    except OSError:
+        break
+    if not chunk:
+        break
+    out += chunk
+os.waitpid(pid, 0)
+sys.stdout.buffer.write(out)
+PY
+}
+esc=$(printf '\033[')
+case $(on_terminal -- check "$scratch/bad") in *"$esc"*) ;; *) fail "no colour on a terminal" ;; esac
+case $(on_terminal NO_COLOR=1 -- check "$scratch/bad") in *"$esc"*) fail "colour under NO_COLOR" ;; esac
+case $(on_terminal -- check --color=never "$scratch/bad") in *"$esc"*) fail "colour with --color=never" ;; esac
+"$program" check "$scratch/bad" 2>"$scratch/err" >/dev/null || true
+! grep -qF "$esc" "$scratch/err" || fail "colour into a pipe"
+"$program" check --color=always "$scratch/bad" 2>"$scratch/err" >/dev/null || true
+grep -qF "$esc" "$scratch/err" || fail "no colour with --color=always"
+NO_COLOR=1 "$program" check --color=always "$scratch/bad" 2>"$scratch/err" >/dev/null || true
+grep -qF "$esc" "$scratch/err" || fail "--color=always is overruled by NO_COLOR"
 
 [ "$failures" -eq 0 ] && echo "velra-pack command line: all checks passed"
 exit "$failures"

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/folder_snapshot.h"
+#include "support/full_disk.h"
 #include "support/temp_dir.h"
 
 namespace velra::pack {
@@ -98,6 +100,45 @@ TEST_F(WebFixture, RefusesWhatItCannotDoAndWritesNothing) {
   EXPECT_EQ(read_all(dir.path() / "busy" / "keep.txt"), "mine");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "busy"), fs::directory_iterator()),
             1);
+}
+
+// A pack received from someone else may hold links to any file its reader can read: web
+// publishes the pack's own regular files only.
+TEST_F(WebFixture, RefusesAPackFileThatIsALink) {
+  std::ofstream(dir.path() / "passwd") << "root:x:0:0";
+  for (const char* name : {"velra01.ndx", "velra01.dat"}) {
+    SCOPED_TRACE(name);
+    const fs::path linked = dir.path() / (std::string("linked-") + name);
+    fs::create_directories(linked);
+    for (const char* other : {"velra01.ndx", "velra01.dat"}) {
+      if (std::string_view(other) == name) {
+        fs::create_symlink(dir.path() / "passwd", linked / other);
+      } else {
+        fs::copy_file(pack / other, linked / other);
+      }
+    }
+    const WebRun result = run({"--web", web.string(), linked.string(), out.string()});
+    EXPECT_EQ(result.code, 2);
+    EXPECT_NE(result.err.find((linked / name).string() + ": is a symbolic link"), std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("web publishes only regular files"), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists(out));
+  }
+}
+
+TEST_F(WebFixture, AFullDiskLeavesNoHalfPageAndSaysWhere) {
+  const testing::FullDisk disk(dir.path() / "disk", 64);
+  if (!disk.mounted()) GTEST_SKIP() << testing::FullDisk::skip_reason;
+  // The page's program is larger than the whole disk.
+  std::ofstream(web / "velra.wasm", std::ios::binary) << std::string(200000, 'w');
+  const fs::path target = dir.path() / "disk" / "page";
+  const WebRun result = run({"--web", web.string(), pack.string(), target.string()});
+  EXPECT_EQ(result.code, 2);
+  EXPECT_NE(result.err.find((target / "velra.wasm").string() + ": no space left on device"),
+            std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find("nothing written"), std::string::npos) << result.err;
+  EXPECT_TRUE(testing::folder_snapshot(dir.path() / "disk").empty());
 }
 
 }  // namespace

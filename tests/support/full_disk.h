@@ -7,6 +7,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -26,6 +27,17 @@ class FullDisk {
   FullDisk& operator=(const FullDisk&) = delete;
 
   bool mounted() const { return mounted_; }
+
+  // Takes the room that is left, in a file of its own, so that the next write finds none.
+  void fill() const {
+    std::FILE* filler = std::fopen((at_ / "filler").c_str(), "wb");
+    if (filler == nullptr) return;
+    const std::string block(4096, 'f');
+    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size()) {
+    }
+    // What is left in the stream's buffer fits in no block either.
+    std::fclose(filler);
+  }
   static constexpr const char* skip_reason = "mounting a small tmpfs needs root";
 
  private:

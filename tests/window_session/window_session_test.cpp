@@ -237,6 +237,18 @@ TEST(WindowSession, ErrorBeforeAnythingIsDrawnIsShownInAWindowUntilAKeyOrAClose)
   }
 }
 
+TEST(WindowSession, OnSdlsDummyVideoAnErrorBeforeAnythingIsDrawnEndsAtOnce) {
+  // Nothing is shown there and no key can come: waiting would never end.
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  WindowRun run;
+  current = &run;
+  const SessionObserver observer{observe, &run};
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(run_with_window(error_at_once, &observer), 2);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Runtime error 2 at opening the index file.\n");
+  EXPECT_EQ(run.presents, 0);
+}
+
 // Rings three bells at once, lets the tone play out, and ends as the exit show does.
 void three_bells(FrontEnd& front_end) {
   auto display = std::make_unique<VgaDisplay>();

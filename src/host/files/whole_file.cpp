@@ -32,8 +32,13 @@ FileFailure out_of_memory(const std::filesystem::path& path, std::size_t size) {
   return {path, "out of memory (reading " + std::to_string(size) + " bytes)", ENOMEM};
 }
 
-// Room for `size` bytes, or false when memory has run out.
-bool make_room(std::string& bytes, std::size_t size) {
+}  // namespace
+
+std::ptrdiff_t ReadCalls::system_read(int fd, void* buffer, std::size_t size) {
+  return ::read(fd, buffer, size);
+}
+
+bool ReadCalls::system_make_room(std::string& bytes, std::size_t size) {
   try {
     bytes.resize(size);
     return true;
@@ -44,14 +49,8 @@ bool make_room(std::string& bytes, std::size_t size) {
   }
 }
 
-}  // namespace
-
-std::ptrdiff_t system_read(int fd, void* buffer, std::size_t size) {
-  return ::read(fd, buffer, size);
-}
-
 std::optional<FileFailure> read_whole_file(const std::filesystem::path& path, std::string& bytes,
-                                           Links links, ReadCall read) {
+                                           Links links, ReadCalls calls) {
   // Without waiting, so that a FIFO in a file's place cannot block the open.
   int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   if (links == Links::refuse) flags |= O_NOFOLLOW;
@@ -77,19 +76,19 @@ std::optional<FileFailure> read_whole_file(const std::filesystem::path& path, st
 
   const auto expected = static_cast<std::size_t>(status.st_size);
   std::string whole;
-  if (!make_room(whole, expected)) return out_of_memory(path, expected);
+  if (!calls.make_room(whole, expected)) return out_of_memory(path, expected);
   std::size_t got = 0;
   for (;;) {
     // Past the size it had, a file that still grows is read on a piece at a time.
     char probe[4096];
     const bool within = got < whole.size();
-    const std::ptrdiff_t n =
-        within ? read(fd, whole.data() + got, whole.size() - got) : read(fd, probe, sizeof probe);
+    const std::ptrdiff_t n = within ? calls.read(fd, whole.data() + got, whole.size() - got)
+                                    : calls.read(fd, probe, sizeof probe);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return failure_from_errno(path, errno);
     if (n == 0) break;
     if (!within) {
-      if (!make_room(whole, got + static_cast<std::size_t>(n))) {
+      if (!calls.make_room(whole, got + static_cast<std::size_t>(n))) {
         return out_of_memory(path, got + static_cast<std::size_t>(n));
       }
       std::copy_n(probe, n, whole.data() + got);

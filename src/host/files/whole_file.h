@@ -17,14 +17,20 @@ namespace velra::files {
 // must be of the file that is there, never of what a link points at).
 enum class Links { follow, refuse };
 
-// One read(2). Tests give one that fails or ends early.
-using ReadCall = std::ptrdiff_t (*)(int fd, void* buffer, std::size_t size);
-std::ptrdiff_t system_read(int fd, void* buffer, std::size_t size);
+// The calls a whole read makes that can fail: one read(2), and making room for the bytes
+// (false when memory has run out). Tests give ones that fail or end early.
+struct ReadCalls {
+  static std::ptrdiff_t system_read(int fd, void* buffer, std::size_t size);
+  static bool system_make_room(std::string& bytes, std::size_t size);
+
+  std::ptrdiff_t (*read)(int fd, void* buffer, std::size_t size) = system_read;
+  bool (*make_room)(std::string& bytes, std::size_t size) = system_make_room;
+};
 
 // Only a regular file is read: a folder, a FIFO or a device is refused, without waiting.
 [[nodiscard]] std::optional<FileFailure> read_whole_file(const std::filesystem::path& path,
                                                          std::string& bytes,
                                                          Links links = Links::follow,
-                                                         ReadCall read = system_read);
+                                                         ReadCalls calls = {});
 
 }  // namespace velra::files

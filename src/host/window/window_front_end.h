@@ -44,9 +44,10 @@ struct FrontEnd::Impl {
   bool wake_pending = false;
   bool ended = false;
   int exit_code = 0;
-  std::string message;    // a run-time error's, shown in the window and on stderr
-  std::string failure;    // an unexpected exception's, on stderr only
-  bool beep_due = false;  // the main thread sounds it
+  std::string message;          // a run-time error's, shown in the window and on stderr
+  std::string failure;          // an unexpected exception's, on stderr only
+  std::string_view error_note;  // the caller's line after a run-time error's message
+  bool beep_due = false;        // the main thread sounds it
   speaker::BeepPacer beep_pacer;
   // Main thread -> program thread.
   KeyBuffer keys;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "host/out_of_memory.h"
@@ -135,11 +136,19 @@ bool Session::take_state() {
     exit_code_ = impl_.exit_code;
     if (!impl_.failure.empty()) std::fprintf(stderr, "%s\n", impl_.failure.c_str());
     if (!impl_.message.empty()) std::fprintf(stderr, "%s\n", impl_.message.c_str());
+    if (!impl_.message.empty() && !impl_.error_note.empty()) {
+      std::fprintf(stderr, "%.*s\n", static_cast<int>(impl_.error_note.size()),
+                   impl_.error_note.data());
+    }
     // The exit show's screen and a run-time error's message stay for the reader: an error
     // before anything was drawn (no pack here) opens the window for it, on the screen DOS
-    // wrote it on, as a user launching from a desktop has no terminal to read it in. A
-    // Ctrl-Break or a failure ends at once.
-    const bool shows_end = (impl_.drawn && impl_.exit_code == 0) || !impl_.message.empty();
+    // wrote it on, as a user launching from a desktop has no terminal to read it in; not
+    // on SDL's dummy video, which shows nothing and takes no key. A Ctrl-Break or a failure
+    // ends at once.
+    const char* video = SDL_GetCurrentVideoDriver();
+    const bool video_shows = !video || std::string_view(video) != "dummy";
+    const bool shows_end = impl_.drawn ? impl_.exit_code == 0 || !impl_.message.empty()
+                                       : !impl_.message.empty() && video_shows;
     if (impl_.failure.empty() && shows_end) {
       keeping_ = true;
     } else {
@@ -203,7 +212,8 @@ int Session::run() {
 
 }  // namespace
 
-int run_with_window(void (*program)(FrontEnd&), const SessionObserver* observer) {
+int run_with_window(void (*program)(FrontEnd&), const SessionObserver* observer,
+                    std::string_view error_note) {
   // SDL's own SIGINT handler would turn a Ctrl-C in the launching terminal into a close.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // A desktop's display only, unless SDL_VIDEODRIVER names another: without one SDL would
@@ -222,6 +232,7 @@ int run_with_window(void (*program)(FrontEnd&), const SessionObserver* observer)
   // Out of memory ends with run-time error 203 as in velra; a window needs nothing put back.
   stop_on_out_of_memory(nullptr);
   FrontEnd::Impl impl;
+  impl.error_note = error_note;
   impl.wake_event = SDL_RegisterEvents(1);
   FrontEnd front_end(impl);
 

@@ -7,14 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "support/folder_snapshot.h"
 #include "support/full_disk.h"
 #include "support/temp_dir.h"
 
@@ -23,10 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_all(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::entry_state;
+using testing::EntryState;
+using testing::file_bytes;
+using testing::folder_snapshot;
+using testing::write_old_file;
 
 std::vector<std::string> listing(const fs::path& folder) {
   std::vector<std::string> names;
@@ -37,20 +35,6 @@ std::vector<std::string> listing(const fs::path& folder) {
   return names;
 }
 
-// A file with known bytes and a modification time well in the past, so that any rewrite,
-// even of the same bytes, shows.
-void write_old(const fs::path& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary) << bytes;
-  fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(48));
-}
-
-struct Kept {
-  std::string bytes;
-  fs::file_time_type time;
-  explicit Kept(const fs::path& file) : bytes(read_all(file)), time(fs::last_write_time(file)) {}
-  bool operator==(const Kept&) const = default;
-};
-
 TEST(StagedFiles, NothingIsInPlaceUntilCommitThenEverythingIs) {
   testing::TempDir dir;
   const fs::path out = dir.path() / "out";
@@ -60,23 +44,23 @@ TEST(StagedFiles, NothingIsInPlaceUntilCommitThenEverythingIs) {
   ASSERT_FALSE(staged.add("b", "second"));
   EXPECT_FALSE(fs::exists(out / "a"));
   EXPECT_FALSE(fs::exists(out / "b"));
-  EXPECT_EQ(read_all(staged.staged_folder() / "a"), "first");
+  EXPECT_EQ(file_bytes(staged.staged_folder() / "a"), "first");
   ASSERT_FALSE(staged.commit());
-  EXPECT_EQ(read_all(out / "a"), "first");
-  EXPECT_EQ(read_all(out / "b"), "second");
+  EXPECT_EQ(file_bytes(out / "a"), "first");
+  EXPECT_EQ(file_bytes(out / "b"), "second");
   EXPECT_EQ(listing(out), (std::vector<std::string>{"a", "b"})) << "the private folder is left";
 }
 
 TEST(StagedFiles, WithoutCommitTheFolderStaysAsItWasAndAMadeFolderGoes) {
   testing::TempDir dir;
-  write_old(dir.path() / "a", "old a");
-  const Kept before(dir.path() / "a");
+  write_old_file(dir.path() / "a", "old a");
+  const EntryState before = entry_state(dir.path() / "a");
   {
     StagedFiles staged;
     ASSERT_FALSE(staged.begin(dir.path()));
     ASSERT_FALSE(staged.add("a", "new a"));
   }
-  EXPECT_EQ(Kept(dir.path() / "a"), before);
+  EXPECT_EQ(entry_state(dir.path() / "a"), before);
   EXPECT_EQ(listing(dir.path()), std::vector<std::string>{"a"});
   {
     StagedFiles staged;
@@ -96,24 +80,24 @@ TEST(StagedFiles, NeverWritesThroughAPlantedLink) {
     testing::TempDir dir;
     const fs::path out = dir.path() / "out";
     fs::create_directories(out);
-    write_old(dir.path() / "bashrc", "the user's own file");
-    const Kept target(dir.path() / "bashrc");
+    write_old_file(dir.path() / "bashrc", "the user's own file");
+    const EntryState target = entry_state(dir.path() / "bashrc");
     fs::create_symlink(dir.path() / "bashrc", out / planted);
     StagedFiles staged;
     ASSERT_FALSE(staged.begin(out));
     ASSERT_FALSE(staged.add("velra01.ndx", "the new index"));
     ASSERT_FALSE(staged.commit());
-    EXPECT_EQ(Kept(dir.path() / "bashrc"), target);
+    EXPECT_EQ(entry_state(dir.path() / "bashrc"), target);
     EXPECT_FALSE(fs::is_symlink(out / "velra01.ndx"));
-    EXPECT_EQ(read_all(out / "velra01.ndx"), "the new index");
+    EXPECT_EQ(file_bytes(out / "velra01.ndx"), "the new index");
   }
 }
 
 TEST(StagedFiles, AFolderInAFilesPlaceReplacesNothingAndIsNamed) {
   testing::TempDir dir;
-  write_old(dir.path() / "a", "old a");
+  write_old_file(dir.path() / "a", "old a");
   fs::create_directories(dir.path() / "b" / "inside");
-  const Kept before(dir.path() / "a");
+  const EntryState before = entry_state(dir.path() / "a");
   StagedFiles staged;
   ASSERT_FALSE(staged.begin(dir.path()));
   ASSERT_FALSE(staged.add("a", "new a"));
@@ -122,7 +106,7 @@ TEST(StagedFiles, AFolderInAFilesPlaceReplacesNothingAndIsNamed) {
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->path, dir.path() / "b");
   EXPECT_NE(failure->what.find("is a folder"), std::string::npos) << failure->what;
-  EXPECT_EQ(Kept(dir.path() / "a"), before);
+  EXPECT_EQ(entry_state(dir.path() / "a"), before);
 }
 
 // The rename of the second file fails after the first was replaced: the first is put back.
@@ -160,15 +144,9 @@ TEST(StagedFiles, ASecondRenameThatFailsPutsTheFirstBack) {
                         Case{"both new", false, false, true}}) {
     SCOPED_TRACE(c.label);
     testing::TempDir dir;
-    if (c.first_existed) write_old(dir.path() / "velra01.dat", "old data");
-    if (c.second_existed) write_old(dir.path() / "velra01.ndx", "old index");
-    const std::vector<std::string> names_before = listing(dir.path());
-    const auto kept = [&](const char* name) {
-      return fs::exists(dir.path() / name) ? std::optional<Kept>(Kept(dir.path() / name))
-                                           : std::nullopt;
-    };
-    const auto data_before = kept("velra01.dat");
-    const auto index_before = kept("velra01.ndx");
+    if (c.first_existed) write_old_file(dir.path() / "velra01.dat", "old data");
+    if (c.second_existed) write_old_file(dir.path() / "velra01.ndx", "old index");
+    const auto before = folder_snapshot(dir.path());
     rename_fault = {dir.path() / "velra01.ndx", c.exchange};
     {
       StagedFiles staged(faulty_rename);
@@ -181,9 +159,7 @@ TEST(StagedFiles, ASecondRenameThatFailsPutsTheFirstBack) {
       EXPECT_EQ(failure->what, "input/output error");
       EXPECT_TRUE(rename_fault.fail_at.empty()) << "the fault was never met";
     }
-    EXPECT_EQ(kept("velra01.dat"), data_before);
-    EXPECT_EQ(kept("velra01.ndx"), index_before);
-    EXPECT_EQ(listing(dir.path()), names_before);
+    EXPECT_EQ(folder_snapshot(dir.path()), before);
   }
 }
 
@@ -211,7 +187,7 @@ TEST(StagedFiles, WriteFileNeedsItsFolderToExist) {
             (dir.path() / "no" / "such").string() + ": no such file or directory");
   EXPECT_FALSE(fs::exists(dir.path() / "no"));
   ASSERT_FALSE(write_file(dir.path() / "x.png", "png"));
-  EXPECT_EQ(read_all(dir.path() / "x.png"), "png");
+  EXPECT_EQ(file_bytes(dir.path() / "x.png"), "png");
   EXPECT_EQ(listing(dir.path()), std::vector<std::string>{"x.png"});
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -20,10 +21,11 @@ namespace fs = std::filesystem;
 
 // A read(2) that misbehaves as a failing disk or a cut file does, after some bytes.
 struct ReadFault {
-  std::size_t good_bytes = 0;  // read as usual up to here
-  int error = 0;               // then this errno, or 0: the file seems to end
-  std::size_t piece = 0;       // at most this many bytes a call, 0: no limit
-  int interruptions = 0;       // EINTR before each of the first calls
+  std::size_t good_bytes = 0;     // read as usual up to here
+  int error = 0;                  // then this errno, or 0: the file seems to end
+  std::size_t piece = 0;          // at most this many bytes a call, 0: no limit
+  int interruptions = 0;          // EINTR before each of the first calls
+  std::size_t memory = SIZE_MAX;  // room for at most this many bytes
 };
 ReadFault read_fault;
 std::size_t bytes_given = 0;
@@ -44,6 +46,10 @@ std::ptrdiff_t faulty_read(int fd, void* buffer, std::size_t size) {
   const std::ptrdiff_t n = ::read(fd, buffer, size);
   if (n > 0) bytes_given += static_cast<std::size_t>(n);
   return n;
+}
+
+bool faulty_make_room(std::string& bytes, std::size_t size) {
+  return size <= read_fault.memory && ReadCalls::system_make_room(bytes, size);
 }
 
 TEST(WholeFile, ReadsEveryByte) {
@@ -71,6 +77,8 @@ TEST(WholeFile, AFailedOrShortReadIsReportedAsWhatItIs) {
            Case{"the file ends early", {3, 0}, "ended after 3 of its 10000 bytes"},
            Case{"one byte at a time", {20000, EIO, 1}, nullptr},
            Case{"interrupted reads", {20000, 0, 0, 3}, nullptr},
+           Case{"memory runs out", {20000, 0, 0, 0, 9999}, "out of memory (reading 10000 bytes)"},
+           Case{"just enough memory", {20000, 0, 0, 0, 10000}, nullptr},
        }) {
     SCOPED_TRACE(c.label);
     testing::TempDir dir;
@@ -78,7 +86,7 @@ TEST(WholeFile, AFailedOrShortReadIsReportedAsWhatItIs) {
     read_fault = c.fault;
     bytes_given = 0;
     std::string got = "unchanged";
-    const auto failure = read_whole_file(path, got, Links::follow, faulty_read);
+    const auto failure = read_whole_file(path, got, Links::follow, {faulty_read, faulty_make_room});
     if (c.what == nullptr) {
       EXPECT_FALSE(failure) << failure->message();
       EXPECT_EQ(got, content);

@@ -404,6 +404,7 @@ void FrontEnd::Impl::finish(int exit_code, const VgaDisplay& display, std::strin
   };
   if (!typed.empty() && !in_background) write_line(output_fd, typed);
   if (!message.empty()) write_line(STDERR_FILENO, message);
+  if (!message.empty() && !error_note.empty()) write_line(STDERR_FILENO, error_note);
   std::exit(exit_code);
 }
 

@@ -38,6 +38,7 @@ struct FrontEnd::Impl {
   terminal::TerminalFeatures features;
   std::string enter;
   std::string leave;
+  std::string_view error_note;  // the caller's line after a run-time error's message
 
   terminal::KeyDecoder decoder;
   std::uint64_t escape_deadline_us = 0;

@@ -53,7 +53,7 @@ termios raw_mode_of(const termios& saved) {
 
 }  // namespace
 
-int run_with_terminal(void (*program)(FrontEnd&)) {
+int run_with_terminal(void (*program)(FrontEnd&), std::string_view error_note) {
   if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
     std::fputs("velra: standard input and output must be a terminal\n", stderr);
     return 1;
@@ -71,6 +71,7 @@ int run_with_terminal(void (*program)(FrontEnd&)) {
   // back first once it has been changed.
   stop_on_out_of_memory(&terminal::restore_terminal);
   FrontEnd::Impl impl;
+  impl.error_note = error_note;
   termios saved{};
   if (::tcgetattr(impl.input_fd, &saved) != 0) {
     std::fputs("velra: cannot read the terminal's settings\n", stderr);

@@ -18,89 +18,19 @@
 #include <string>
 #include <string_view>
 
-#include "support/terminal_model.h"
+#include "support/program_run.h"
 
 namespace velra::terminal {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class VelraOnPty {
+// velra on the shipped pack.
+class VelraOnPty : public velra::testing::ProgramRun {
  public:
-  VelraOnPty() {
-    winsize size{};
-    size.ws_col = 80;
-    size.ws_row = 25;
-    pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
-    if (pid_ == 0) {
-      if (::chdir(VELRA_PACK) != 0) ::_exit(126);
-      ::setenv("TERM", "xterm-256color", 1);
-      ::setenv("COLORTERM", "truecolor", 1);
-      ::setenv("LANG", "C.UTF-8", 1);
-      ::execl(VELRA_BINARY, "velra", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::tcgetattr(master_, &before_);
-  }
-  ~VelraOnPty() {
-    if (pid_ > 0 && !reaped_) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    if (master_ >= 0) ::close(master_);
-  }
-
-  bool started() const { return pid_ > 0 && master_ >= 0; }
-  pid_t pid() const { return pid_; }
-  const termios& modes_before() const { return before_; }
-  int master() const { return master_; }
-
-  // Reads what is there (waiting up to `wait_ms` for the first byte) into the model; false at
-  // the end of the output (the child has gone).
-  bool read_some(int wait_ms) {
-    pollfd fd{master_, POLLIN, 0};
-    if (::poll(&fd, 1, wait_ms) <= 0) return true;
-    char bytes[4096];
-    const ssize_t n = ::read(master_, bytes, sizeof bytes);
-    if (n <= 0) return false;
-    model.feed(std::string_view(bytes, static_cast<std::size_t>(n)));
-
-    return true;
-  }
-  bool read_until_shows(std::u32string_view text, int row, int seconds) {
-    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
-    while (Clock::now() < deadline) {
-      if (shows(text, row)) return true;
-      if (!read_some(50)) return false;
-    }
-    return shows(text, row);
-  }
-  void type(std::string_view keys) { (void)::write(master_, keys.data(), keys.size()); }
-  std::size_t unread() const {
-    int n = 0;
-    ::ioctl(master_, FIONREAD, &n);
-    return static_cast<std::size_t>(n);
-  }
-  int wait_for_status() {
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    reaped_ = true;
-    return status;
-  }
-
-  testing::TerminalModel model{80, 25};
-
- private:
-  bool shows(std::u32string_view text, int row) const {
-    std::u32string line;
-    for (int c = 0; c < 80; ++c) line += model.at(row, c).ch;
-    return line.find(text) != std::u32string::npos;
-  }
-
-  int master_ = -1;
-  pid_t pid_ = -1;
-  bool reaped_ = false;
-  termios before_{};
+  VelraOnPty() : ProgramRun({VELRA_BINARY, {}, VELRA_PACK, {}, true}) {}
+  int master() const { return terminal(); }
+  int wait_for_status() { return ProgramRun::wait_for_status(30); }
 };
 
 TEST(TerminalOnPty, SigtermWhileAStoppedReaderHoldsFramesLeavesTheTerminalWhole) {
