@@ -5,8 +5,8 @@
 #include <array>
 #include <string_view>
 
-#include "core/typed_character.h"
 #include "machine/key_codes.h"
+#include "machine/keyboard_table.h"
 
 namespace velra::terminal {
 namespace {
@@ -14,49 +14,19 @@ namespace {
 constexpr std::uint8_t esc = 0x1b;
 
 // The modifier parameter of the xterm scheme: 1 + Shift 1 + Alt 2 + Ctrl 4 (+ Meta 8).
-struct Modifiers {
-  bool shift = false;
-  bool alt = false;
-  bool ctrl = false;
-};
 Modifiers modifiers_from(int parameter) {
   const int bits = parameter > 1 ? parameter - 1 : 0;
-  return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
+  return {(bits & 1) != 0, (bits & 4) != 0, (bits & 2) != 0};
 }
 
-enum class Nav { up, down, right, left, home, end, page_up, page_down, insert, del };
+constexpr Modifiers shift_only{true, false, false};
+constexpr Modifiers ctrl_only{false, true, false};
+constexpr Modifiers ctrl_shift{true, true, false};
+constexpr Modifiers alt_only{false, false, true};
 
-KeyPress nav_key(Nav nav, Modifiers mods) {
-  struct Scans {
-    std::uint8_t plain, ctrl;
-  };
-  // Plain: Up 48 Down 50 Right 4D Left 4B Home 47 End 4F PgUp 49 PgDn 51 Ins 52 Del 53; the
-  // Ctrl forms are the keyboard firmware's own; Shift and Alt give the plain key.
-  using namespace scan_code;
-  static constexpr std::array<Scans, 10> scans = {{{up, ctrl_up},
-                                                   {down, ctrl_down},
-                                                   {right, ctrl_right},
-                                                   {left, ctrl_left},
-                                                   {home, ctrl_home},
-                                                   {end, ctrl_end},
-                                                   {page_up, ctrl_page_up},
-                                                   {page_down, ctrl_page_down},
-                                                   {insert, ctrl_insert},
-                                                   {del, ctrl_del}}};
-  const Scans& s = scans[static_cast<std::size_t>(nav)];
-  return {0, mods.ctrl ? s.ctrl : s.plain};
-}
-
-// F1-F12; Ctrl wins over Alt, Alt over Shift, as each has its own scan code block.
-KeyPress function_key(int number, Modifiers mods) {
-  if (number <= 10) {
-    using namespace scan_code;
-    const int base = mods.ctrl ? ctrl_f1 : mods.alt ? alt_f1 : mods.shift ? shift_f1 : f1;
-    return {0, static_cast<std::uint8_t>(base + number - 1)};
-  }
-  using namespace scan_code;
-  const int base = mods.ctrl ? ctrl_f11 : mods.alt ? alt_f11 : mods.shift ? shift_f11 : f11;
-  return {0, static_cast<std::uint8_t>(base + number - 11)};
+// F1-F12 with the modifiers the sequence carries.
+std::optional<KeyPress> function_key_press(int number, Modifiers mods) {
+  return key_press_of(function_key(number), mods);
 }
 
 struct Parameters {
@@ -90,40 +60,40 @@ std::optional<KeyPress> tilde_key(int number, Modifiers mods) {
   switch (number) {
     case 1:
     case 7:
-      return nav_key(Nav::home, mods);
+      return key_press_of(PcKey::home, mods);
     case 2:
-      return nav_key(Nav::insert, mods);
+      return key_press_of(PcKey::insert, mods);
     case 3:
-      return nav_key(Nav::del, mods);
+      return key_press_of(PcKey::del, mods);
     case 4:
     case 8:
-      return nav_key(Nav::end, mods);
+      return key_press_of(PcKey::end, mods);
     case 5:
-      return nav_key(Nav::page_up, mods);
+      return key_press_of(PcKey::page_up, mods);
     case 6:
-      return nav_key(Nav::page_down, mods);
+      return key_press_of(PcKey::page_down, mods);
     case 11:
     case 12:
     case 13:
     case 14:
     case 15:
-      return function_key(number - 10, mods);
+      return function_key_press(number - 10, mods);
     case 17:
     case 18:
     case 19:
     case 20:
     case 21:
-      return function_key(number - 11, mods);
+      return function_key_press(number - 11, mods);
     case 23:
     case 24:
-      return function_key(number - 12, mods);
+      return function_key_press(number - 12, mods);
     default:
       break;
   }
   // The Linux console's keymap sends Shift-F3 to Shift-F10 as F13-F20.
   static constexpr std::array<int, 8> shifted = {25, 26, 28, 29, 31, 32, 33, 34};
   for (std::size_t i = 0; i < shifted.size(); ++i) {
-    if (shifted[i] == number) return function_key(static_cast<int>(i) + 3, {true, false, false});
+    if (shifted[i] == number) return function_key_press(static_cast<int>(i) + 3, shift_only);
   }
   return std::nullopt;
 }
@@ -131,22 +101,22 @@ std::optional<KeyPress> tilde_key(int number, Modifiers mods) {
 std::optional<KeyPress> letter_final_key(char final, Modifiers mods) {
   switch (final) {
     case 'A':
-      return nav_key(Nav::up, mods);
+      return key_press_of(PcKey::up, mods);
     case 'B':
-      return nav_key(Nav::down, mods);
+      return key_press_of(PcKey::down, mods);
     case 'C':
-      return nav_key(Nav::right, mods);
+      return key_press_of(PcKey::right, mods);
     case 'D':
-      return nav_key(Nav::left, mods);
+      return key_press_of(PcKey::left, mods);
     case 'H':
-      return nav_key(Nav::home, mods);
+      return key_press_of(PcKey::home, mods);
     case 'F':
-      return nav_key(Nav::end, mods);
+      return key_press_of(PcKey::end, mods);
     case 'P':
     case 'Q':
     case 'R':
     case 'S':
-      return function_key(final - 'P' + 1, mods);
+      return function_key_press(final - 'P' + 1, mods);
     default:
       return std::nullopt;
   }
@@ -163,31 +133,31 @@ std::optional<KeyPress> csi_key(std::string_view parameters, char final) {
     case 'R':
       // CSI r;c R is also a cursor position report; only row 1 can be F3.
       if (p.at(0, 1) != 1) return std::nullopt;
-      return function_key(3, mods);
+      return function_key_press(3, mods);
     case 'Z':
       return key_press::shift_tab;
     case '~':
       return tilde_key(p.at(0, 0), mods);
     case '$':  // rxvt: Shift
-      return tilde_key(p.at(0, 0), {true, false, false});
+      return tilde_key(p.at(0, 0), shift_only);
     case '^':  // rxvt: Ctrl
-      return tilde_key(p.at(0, 0), {false, false, true});
+      return tilde_key(p.at(0, 0), ctrl_only);
     case '@':  // rxvt: Ctrl-Shift
-      return tilde_key(p.at(0, 0), {true, false, true});
+      return tilde_key(p.at(0, 0), ctrl_shift);
     case 'a':
     case 'b':
     case 'c':
     case 'd':  // rxvt Shift-arrows
-      return letter_final_key(static_cast<char>(final - 'a' + 'A'), {true, false, false});
+      return letter_final_key(static_cast<char>(final - 'a' + 'A'), shift_only);
     case 'u': {
       // kitty's keyboard protocol, should a terminal use it unasked.
       const int code = p.at(0, 0);
-      if (code == 27) return key_press::escape;
-      if (code == 13) return key_press::enter;
-      if (code == 9) return key_press::tab;
-      if (code == 127) return key_press::backspace;
+      if (code == 27) return key_press_of(PcKey::escape);
+      if (code == 13) return key_press_of(PcKey::enter);
+      if (code == 9) return key_press_of(PcKey::tab);
+      if (code == 127) return key_press_of(PcKey::backspace);
       if (code >= 0x20 && code < 0x7f && p.at(1, 1) == 1) {
-        return KeyPress{static_cast<std::uint8_t>(code), 0};
+        return typed_key_press(static_cast<char32_t>(code));
       }
       return std::nullopt;
     }
@@ -201,29 +171,25 @@ std::optional<KeyPress> ss3_key(std::string_view parameters, char final) {
   // Old Konsole/VTE put the modifier alone (ESC O 5 P) or second (ESC O 1;5 P).
   const Modifiers mods =
       modifiers_from(p.count == 0 ? 1 : p.values[static_cast<std::size_t>(p.count - 1)]);
-  if (final == 'M') return key_press::enter;  // keypad Enter
-  if (final >= 'a' && final <= 'd') {         // rxvt Ctrl-arrows
-    return letter_final_key(static_cast<char>(final - 'a' + 'A'), {false, false, true});
+  if (final == 'M') return key_press_of(PcKey::enter);  // keypad Enter
+  if (final >= 'a' && final <= 'd') {                   // rxvt Ctrl-arrows
+    return letter_final_key(static_cast<char>(final - 'a' + 'A'), ctrl_only);
   }
   // The application keypad: j-y are * + , - . / 0-9, X is =.
   if (final >= 'j' && final <= 'y') {
     static constexpr std::string_view keypad = "*+,-./0123456789";
-    return KeyPress{static_cast<std::uint8_t>(keypad[static_cast<std::size_t>(final - 'j')]), 0};
+    return typed_key_press(static_cast<char32_t>(keypad[static_cast<std::size_t>(final - 'j')]));
   }
-  if (final == 'X') return KeyPress{'=', 0};
+  if (final == 'X') return typed_key_press(U'=');
   return letter_final_key(final, mods);
 }
 
+// ESC and a character is Alt with the key that types it (Shift included: Alt-Shift-A is
+// still Alt-A to the firmware).
 std::optional<KeyPress> alt_key(std::uint8_t ch) {
-  if (ch >= 'a' && ch <= 'z') return KeyPress{0, scan_code::letters[ch - 'a']};
-  if (ch >= 'A' && ch <= 'Z') return KeyPress{0, scan_code::letters[ch - 'A']};
-  if (ch >= '1' && ch <= '9') {
-    return KeyPress{0, static_cast<std::uint8_t>(scan_code::alt_1 + ch - '1')};
-  }
-  if (ch == '0') return KeyPress{0, scan_code::alt_0};
-  if (ch == '[') return KeyPress{0, scan_code::alt_left_bracket};
-  if (ch == 'O') return KeyPress{0, scan_code::alt_o};
-  return std::nullopt;
+  const auto typing = key_typing(ch);
+  if (!typing) return std::nullopt;
+  return key_press_of(typing->key, {typing->shift, false, true});
 }
 
 bool is_parameter(std::uint8_t b) {
@@ -365,7 +331,9 @@ std::size_t KeyDecoder::decode_escape(std::string_view bytes) {
     if (bytes.size() >= 3 && bytes[2] == '[') {
       if (bytes.size() < 4) return 0;
       const char final = bytes[3];
-      if (final >= 'A' && final <= 'E') emit(function_key(final - 'A' + 1, {}));
+      if (final >= 'A' && final <= 'E') {
+        if (const auto key = function_key_press(final - 'A' + 1, {})) emit(*key);
+      }
       return 4;
     }
     // Scanned no further than the longest sequence kept, so a sequence is cut at the same
@@ -409,7 +377,7 @@ std::size_t KeyDecoder::decode_escape(std::string_view bytes) {
     if (i == bytes.size()) return 0;
     const auto final = static_cast<std::uint8_t>(bytes[i]);
     if (!is_final(final)) {
-      emit({0, scan_code::alt_o});  // Alt-O, then the byte starts afresh
+      emit(*key_press_of(PcKey::o, alt_only));  // Alt-O, then the byte starts afresh
       return 2;
     }
     if (const auto key = ss3_key(bytes.substr(2, i - 2), static_cast<char>(final))) emit(*key);
@@ -450,7 +418,7 @@ std::size_t KeyDecoder::decode_utf8(std::string_view bytes) {
   for (std::size_t i = 1; i < length; ++i) {
     cp = cp << 6 | (static_cast<std::uint8_t>(bytes[i]) & 0x3f);
   }
-  if (const auto code = typed_cp437_code(cp)) emit({*code, 0});
+  if (const auto key = typed_key_press(cp)) emit(*key);
   return length;
 }
 
@@ -476,19 +444,17 @@ void KeyDecoder::decode_control_or_text(std::uint8_t byte) {
     case 0x7f:
       emit(key_press::backspace);
       return;
-    case 0x00:  // Ctrl-Space / Ctrl-2
-      emit(key_press::ctrl_2);
-      return;
     case 0x20:
       emit(key_press::space);
       return;
     default:
       break;
   }
-  if (byte >= 0x01 && byte <= 0x1a) {
-    emit(key_press::ctrl_letter(byte - 1u));
-  } else {
-    emit({byte, 0});
+  // Other control bytes are Ctrl chords (NUL is Ctrl-2 or Ctrl-Space); the rest is text.
+  if (const auto key = key_of_control_code(byte)) {
+    if (const auto press = key_press_of(*key, ctrl_only)) emit(*press);
+  } else if (const auto press = typed_key_press(byte)) {
+    emit(*press);
   }
 }
 

@@ -12,21 +12,13 @@
 #include <string_view>
 
 #include "machine/front_end.h"
+#include "machine/key_input.h"
 
 namespace velra::terminal {
 
-enum class KeyEventKind {
-  key,         // a DOS key
-  ctrl_break,  // Ctrl-C (ISIG is off, so it arrives as a byte)
-  suspend,     // Ctrl-Z
-  force_quit,  // Ctrl-\: the way out that always works
-};
-
-struct KeyEvent {
-  KeyEventKind kind = KeyEventKind::key;
-  KeyPress key;
-  bool operator==(const KeyEvent&) const = default;
-};
+// Ctrl-C arrives as a byte (ISIG is off) and is a Ctrl-Break; Ctrl-Z suspends; Ctrl-\ quits.
+using KeyEventKind = KeyInputKind;
+using KeyEvent = KeyInput;
 
 // What the terminal says back to our own queries. These never become keys.
 enum class TerminalAnswer {
