@@ -240,7 +240,7 @@ TEST(WindowSession, ErrorBeforeAnythingIsDrawnIsShownInAWindowUntilAKeyOrAClose)
     const std::string message = "Runtime error 2 at opening the index file.";
     for (std::size_t i = 0; i < message.size(); ++i) display->cell(i).ch = message[i];
     pixel::PixelImage expected_picture;
-    pixel::render_display(*display, true, expected_picture);
+    pixel::render_display(*display, BlinkPhase{}, expected_picture);  // hidden: in any phase
     EXPECT_TRUE(run.last_picture.rgba == expected_picture.rgba);
   }
 }
