@@ -143,6 +143,8 @@ void FrontEnd::Impl::suspend() {
   // are read off on the way out.
   drop_output();
   terminal::suspend_process();
+  // The answers read off on the way out are settled: the next frame does not wait for them.
+  asked = terminal::answers_owed_after_stop();
   // Continued. Only a foreground job may touch the tty; after bg it waits for fg.
   in_background = ::tcgetpgrp(input_fd) != ::getpgrp();
   if (!in_background) take_back();
