@@ -465,6 +465,9 @@ void KeyDecoder::decode_control_or_text(std::uint8_t byte) {
     case 0x1c:
       emit(key_press::ctrl_backslash, KeyEventKind::force_quit);
       return;
+    case 0x0c:
+      emit(key_press::ctrl_letter('l' - 'a'), KeyEventKind::repaint);
+      return;
     case 0x0d:
     case 0x0a:  // tmux sends keypad Enter as LF
       emit(key_press::enter);

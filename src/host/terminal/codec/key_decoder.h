@@ -20,6 +20,7 @@ enum class KeyEventKind {
   ctrl_break,  // Ctrl-C (ISIG is off, so it arrives as a byte)
   suspend,     // Ctrl-Z
   force_quit,  // Ctrl-\: the way out that always works
+  repaint,     // Ctrl-L: the terminal's own screen is redrawn whole; the program never sees it
 };
 
 struct KeyEvent {
