@@ -203,6 +203,58 @@ TEST(Cp437Glyphs, EveryCodeHasAPrintableGlyph) {
   EXPECT_EQ(cp437_to_ascii(0xb1), '#');
 }
 
+TEST(Cp437Glyphs, AsciiStandInsReadAsTheGlyphs) {
+  const struct {
+    const char* glyph;
+    std::uint8_t code;
+    char ascii;
+  } rows[] = {
+      {"up arrow", 0x18, '^'},
+      {"down arrow", 0x19, 'v'},
+      {"right arrow", 0x1a, '>'},
+      {"left arrow", 0x1b, '<'},
+      {"up triangle", 0x1e, '^'},
+      {"down triangle", 0x1f, 'v'},
+      {"right pointer", 0x10, '>'},
+      {"left pointer", 0x11, '<'},
+      {"up-down arrow", 0x12, '|'},
+      {"left-right arrow", 0x1d, '-'},
+      {"bullet", 0x07, '*'},
+      {"white circle", 0x09, 'o'},
+      {"e acute", 0x82, 'e'},
+      {"C cedilla", 0x80, 'C'},
+      {"pound", 0x9c, 'L'},
+      {"guillemets", 0xae, '<'},
+      {"single line", 0xc4, '-'},
+      {"double line", 0xcd, '='},
+      {"double upright", 0xba, '|'},
+      {"double corner", 0xc9, '+'},
+      {"full block", 0xdb, '#'},
+      {"light shade", 0xb0, '#'},
+      {"degree", 0xf8, 'o'},
+      {"plus-minus", 0xf1, '+'},
+      {"no-break space", 0xff, ' '},
+      {"the blank of code 0", 0x00, ' '},
+      {"inverted question", 0xa8, '?'},
+      {"question mark", 0x3f, '?'},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.glyph);
+    EXPECT_EQ(cp437_to_ascii(row.code), row.ascii);
+  }
+  // A '?' anywhere else would read as a glyph the terminal is missing.
+  for (int code = 0; code < 256; ++code) {
+    SCOPED_TRACE(code);
+    if (code != 0x3f && code != 0xa8) {
+      EXPECT_NE(cp437_to_ascii(static_cast<std::uint8_t>(code)), '?');
+    }
+  }
+  // Printable ASCII stands for itself.
+  for (int code = 0x20; code < 0x7f; ++code) {
+    EXPECT_EQ(cp437_to_ascii(static_cast<std::uint8_t>(code)), static_cast<char>(code));
+  }
+}
+
 TEST(Cp437Glyphs, TypedCodePointsMapBackToTheirCodes) {
   for (int code = 0x80; code < 0xff; ++code) {
     SCOPED_TRACE(code);
