@@ -33,10 +33,10 @@ int main(int argc, char** argv) {
                                                  {"f1", {0, scan::f1}},
                                                  {"f2", {0, scan::f2}},
                                                  {"f5", {0, scan::f5}},
-                                                 {"enter", {13, 0}},
-                                                 {"esc", {27, 0}},
-                                                 {"tab", {9, 0}},
-                                                 {"space", {32, 0}}};
+                                                 {"enter", velra::key_press::enter},
+                                                 {"esc", velra::key_press::escape},
+                                                 {"tab", velra::key_press::tab},
+                                                 {"space", velra::key_press::space}};
 
   auto impl = std::make_unique<velra::FrontEnd::Impl>();
   for (int i = 3; i < argc; ++i) {

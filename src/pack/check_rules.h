@@ -29,6 +29,9 @@ inline bool is_check_rule(std::string_view name) {
          check_rule_names.end();
 }
 
+// The likely fix for a finding of the rule, for those whose rule sets none of its own.
+std::string_view rule_hint(std::string_view rule);
+
 // Adds the rules of an --allow list ("RULE[,RULE]") to `rules`; the message when one is no rule.
 std::optional<std::string> take_allowed_rules(std::string_view list,
                                               std::set<std::string, std::less<>>& rules);

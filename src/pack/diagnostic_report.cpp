@@ -21,11 +21,14 @@ constexpr std::string_view caret_colour = "\x1b[1;32m";
 constexpr std::string_view hint_colour = "\x1b[1;32m";
 constexpr std::string_view reset = "\x1b[m";
 
+// Files of code page 437 bytes: the pack's two, and the ANSI art import reads.
 bool is_pack_file(std::string_view file) {
-  return file.ends_with(".ndx") || file.ends_with(".dat");
+  return file.ends_with(".ndx") || file.ends_with(".dat") || file.ends_with(".ans") ||
+         file.ends_with(".ANS");
 }
 
-// A pack file's line: every byte as the glyph velra draws, the CR before LF left out.
+// A pack or art file's line: every byte as the glyph velra draws (an escape as "←"), the CR
+// before LF left out.
 std::string glyph_line(std::string_view bytes) {
   if (bytes.ends_with('\r')) bytes.remove_suffix(1);
   return glyphs(bytes);

@@ -8,6 +8,7 @@
 
 #include "app/index_file.h"
 #include "core/run_time_error.h"
+#include "host/files/whole_file.h"
 #include "pack/caused_findings.h"
 #include "pack/check_rules.h"
 #include "pack/command_arguments.h"
@@ -15,6 +16,8 @@
 #include "pack/diagnostic_report.h"
 #include "pack/exit_codes.h"
 #include "pack/index_file_rules.h"
+#include "pack/source_commands.h"
+#include "pack/source_folder.h"
 #include "pack/stale_text_rule.h"
 #include "viewer/article_loader.h"
 
@@ -26,6 +29,15 @@ namespace {
 std::string file_in(const std::string& folder, const char* name) {
   if (folder.empty() || folder == ".") return name;
   return (std::filesystem::path(folder) / name).string();
+}
+
+// What follows the first byte 26 of a file, which velra never reads.
+// Only for notes: a file that cannot be read again gives none.
+std::string bytes_after_end_of_data(const std::string& path) {
+  std::string bytes;
+  if (files::read_whole_file(path, bytes)) return {};
+  const std::size_t end = bytes.find('\x1a');
+  return end == std::string::npos ? std::string() : bytes.substr(end + 1);
 }
 
 std::string dos_error_words(int error) {
@@ -84,6 +96,18 @@ int run_check(std::span<const std::string_view> args, std::ostream& out, std::os
   CheckOptions options;
   options.stale_text = !parsed.arguments.has("no-stale-text");
 
+  // A source folder is checked as build would check it, at its own lines and allowances.
+  std::error_code failed;
+  if (std::filesystem::is_regular_file(std::filesystem::path(folder) / order_file_name, failed) &&
+      !std::filesystem::exists(std::filesystem::path(folder) / index_file_name, failed)) {
+    BuildSettings settings;
+    settings.warnings_are_errors = style.warnings_are_errors;
+    settings.stale_text = options.stale_text;
+    settings.colour = style.colour;
+    settings.allowed_rules = std::move(allowed_rules);
+    return check_source_folder(folder, settings, err);
+  }
+
   CheckReport report = check_pack(folder, options);
   if (!report.readable) {
     err << "velra-pack check: " << report.failure << '\n';
@@ -138,9 +162,17 @@ CheckReport check_pack(const std::string& folder, const CheckOptions& options) {
   sort_by_place(index.diagnostics.list);
   sort_by_place(data.diagnostics.list);
   fold_caused_findings(data.diagnostics.list);
+  if (std::any_of(data.diagnostics.list.begin(), data.diagnostics.list.end(),
+                  [](const Diagnostic& d) { return d.rule == "early-end"; })) {
+    fold_after_early_end(index.diagnostics.list, data.diagnostics.list,
+                         bytes_after_end_of_data(data_path));
+  }
   report.diagnostics = std::move(index.diagnostics.list);
   report.diagnostics.insert(report.diagnostics.end(), data.diagnostics.list.begin(),
                             data.diagnostics.list.end());
+  for (Diagnostic& diagnostic : report.diagnostics) {
+    if (diagnostic.hint.empty()) diagnostic.hint = rule_hint(diagnostic.rule);
+  }
   return report;
 }
 
@@ -151,8 +183,9 @@ const PackCommand check_command = {
     "Reads the pack in DIR (default: the current folder), velra01.ndx and velra01.dat, with\n"
     "velra's own reader and loaders, and draws every article in velra's viewer at every\n"
     "scroll position, in pipe mode and after Tab on and off, and a page at a time, to find\n"
-    "rows that keep text of an earlier draw. Each problem is written to stderr as compilers\n"
-    "write theirs,\n"
+    "rows that keep text of an earlier draw. A source folder (with an \"order\" file) is built\n"
+    "into a temporary folder and checked there, at the source's lines. Each problem is\n"
+    "written to stderr as compilers write theirs,\n"
     "\n"
     "  FILE:LINE:COLUMN: error|warning: what velra will do [rule]\n"
     "\n"

@@ -9,6 +9,7 @@
 #include "core/version.h"
 #include "pack/command_arguments.h"
 #include "pack/exit_codes.h"
+#include "pack/import_command.h"
 #include "pack/pack_check.h"
 #include "pack/render_command.h"
 #include "pack/source_commands.h"
@@ -61,8 +62,8 @@ const PackCommand unpack_command = {
 };
 
 // One line per command, in the order the overall help lists them.
-constexpr std::array<const PackCommand*, 5> commands = {
-    &check_command, &build_command, &unpack_command, &render_command, &web_command,
+constexpr std::array<const PackCommand*, 6> commands = {
+    &check_command, &build_command, &unpack_command, &import_command, &render_command, &web_command,
 };
 
 void write_overall_help(std::ostream& out) {

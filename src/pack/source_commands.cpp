@@ -54,11 +54,13 @@ bool allowed(const std::vector<Allowance>& allowances, const std::string& file, 
 // Runs check on the pack just built, where it is staged, and reports what it finds at the
 // source folder's files, where the writer mends them (or else at the pack folder's), leaving
 // out what the writer allowed.
+// `summary` opens the last line: "check: " for build, the folder's name for check.
 int check_built_pack(const fs::path& source_folder, const files::StagedFiles& staged,
-                     const PackSource& source, const BuildSettings& settings, std::ostream& err) {
+                     const PackSource& source, const BuildSettings& settings, std::ostream& err,
+                     const std::string& shown_folder, std::string_view summary = "check: ") {
   CheckOptions options;
   options.stale_text = settings.stale_text;
-  options.shown_folder = staged.folder().string();
+  options.shown_folder = shown_folder;
   const CheckReport report = check_pack(staged.staged_folder().string(), options);
   if (!report.readable) {
     err << "velra-pack build: the built pack cannot be read back: " << report.failure << '\n';
@@ -90,15 +92,37 @@ int check_built_pack(const fs::path& source_folder, const files::StagedFiles& st
   style.colour = settings.colour;
   style.warnings_are_errors = settings.warnings_are_errors;
   const ReportCounts counts = write_report(shown, style, err);
-  err << "check: " << count_words(counts) << '\n';
+  if (summary != "check: " && counts.errors == 0 && counts.warnings == 0) {
+    err << summary << "clean, no errors or warnings\n";  // as check says of a pack
+  } else {
+    err << summary << count_words(counts) << '\n';
+  }
   return counts.errors == 0 ? exit_clean : exit_errors;
+}
+
+// The source folder's own faults, by place; their number.
+std::size_t report_source_errors(const std::vector<SourceError>& source_errors,
+                                 const BuildSettings& settings, std::ostream& err) {
+  std::vector<Diagnostic> errors;
+  for (const auto& error : source_errors) errors.push_back(to_diagnostic(error));
+  sort_by_place(errors);
+  ReportStyle style;
+  style.colour = settings.colour;
+  return write_report(errors, style, err).errors;
 }
 
 // A failed build leaves the pack folder as it was, so that make or CI never takes a broken
 // pack for an up-to-date one.
 int nothing_written(const fs::path& pack_folder, std::ostream& err) {
-  err << "velra-pack build: nothing written: " << (pack_folder / index_file_name).string()
-      << " and " << (pack_folder / data_file_name).string() << " are as they were\n";
+  std::error_code failed;
+  const bool old_pack = fs::exists(fs::symlink_status(pack_folder / index_file_name, failed)) ||
+                        fs::exists(fs::symlink_status(pack_folder / data_file_name, failed));
+  err << "velra-pack build: nothing written";
+  if (old_pack) {
+    err << ": " << (pack_folder / index_file_name).string() << " and "
+        << (pack_folder / data_file_name).string() << " are as they were";
+  }
+  err << '\n';
   return exit_errors;
 }
 
@@ -138,13 +162,8 @@ int run_build(std::span<const std::string> args, std::ostream& out, std::ostream
   }
   const SourceReadResult read = read_source_folder(source_folder);
   if (!read.errors.empty()) {
-    std::vector<Diagnostic> errors;
-    for (const auto& error : read.errors) errors.push_back(to_diagnostic(error));
-    sort_by_place(errors);
-    ReportStyle style;
-    style.colour = settings.colour;
-    const ReportCounts counts = write_report(errors, style, err);
-    err << counts.errors << (counts.errors == 1 ? " error" : " errors") << "; nothing written\n";
+    const std::size_t errors = report_source_errors(read.errors, settings, err);
+    err << errors << (errors == 1 ? " error" : " errors") << "; nothing written\n";
     return exit_errors;
   }
   const PackFiles files = build_pack_files(read.source);
@@ -158,7 +177,8 @@ int run_build(std::span<const std::string> args, std::ostream& out, std::ostream
     return nothing_written(pack_folder, err);
   }
   std::ostringstream report;
-  if (check_built_pack(source_folder, staged, read.source, settings, report) != exit_clean) {
+  if (check_built_pack(source_folder, staged, read.source, settings, report,
+                       staged.folder().string()) != exit_clean) {
     err << report.str();
     return nothing_written(pack_folder, err);
   }
@@ -174,6 +194,37 @@ int run_build(std::span<const std::string> args, std::ostream& out, std::ostream
       << " articles, " << in_menu << " in the menu\n"
       << report.str();
   return exit_clean;
+}
+
+int check_source_folder(const fs::path& source_folder, const BuildSettings& settings,
+                        std::ostream& err) {
+  const std::string summary = source_folder.string() + ": ";
+  const SourceReadResult read = read_source_folder(source_folder);
+  if (!read.errors.empty()) {
+    const std::size_t errors = report_source_errors(read.errors, settings, err);
+    err << summary << errors << (errors == 1 ? " error" : " errors") << " in the source\n";
+    return exit_errors;
+  }
+  const PackFiles files = build_pack_files(read.source);
+  // Built where nobody takes it for a pack: a private folder of the system's temporary one,
+  // removed when the check is done.
+  std::error_code failed;
+  const fs::path temporary = fs::temp_directory_path(failed);
+  if (failed) {
+    err << "velra-pack check: no temporary folder to build in: " << failed.message() << '\n';
+    return exit_cannot_run;
+  }
+  files::StagedFiles staged;
+  std::optional<files::FileFailure> failure =
+      staged.begin(temporary, files::StagedFiles::Missing::refuse);
+  if (!failure) failure = staged.add(index_file_name, files.index);
+  if (!failure) failure = staged.add(data_file_name, files.data);
+  if (failure) {
+    err << "velra-pack check: " << failure->message() << '\n';
+    return exit_cannot_run;
+  }
+  return check_built_pack(source_folder, staged, read.source, settings, err, source_folder.string(),
+                          summary);
 }
 
 int run_unpack(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
@@ -203,7 +254,9 @@ int run_unpack(std::span<const std::string> args, std::ostream& out, std::ostrea
     err << "velra-pack: " << *error << "; nothing written\n";
     return exit_errors;
   }
-  out << "unpacked " << source.articles.size() << " articles into " << source_folder.string()
+  // unpack writes a folder; what it says of it goes with its diagnostics, to stderr.
+  static_cast<void>(out);
+  err << "unpacked " << source.articles.size() << " articles into " << source_folder.string()
       << '\n';
   return exit_clean;
 }

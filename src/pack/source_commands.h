@@ -4,6 +4,7 @@
 // given streams so that tests can read it.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -23,6 +24,11 @@ struct BuildSettings {
 // velra-pack build [--werror] [--allow RULE] [--color WHEN] SRC OUT: 0 when built and clean, 1 on
 // errors (source or check), 2 when the arguments are wrong.
 int run_build(std::span<const std::string> args, std::ostream& out, std::ostream& err);
+
+// check on a source folder: built as build would, into a temporary folder, checked there and
+// reported at the source's lines, then removed. 0 clean, 1 errors, 2 when nothing could be built.
+int check_source_folder(const std::filesystem::path& source_folder, const BuildSettings& settings,
+                        std::ostream& err);
 
 // velra-pack unpack DIR SRC: 0 when unpacked, 1 when the pack cannot be read or held exactly,
 // 2 when the arguments are wrong.

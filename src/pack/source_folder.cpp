@@ -438,8 +438,17 @@ class FolderReader {
   std::vector<SourceError> errors_;
 };
 
+// Every byte as its glyph, but the bell and backspace as the control characters themselves:
+// their glyphs ("•", "◘") are refused by build, which takes U+0007 and U+0008 as the same bytes.
 void put_utf8_line(std::string& out, std::string_view cp437) {
-  out += cp437_to_utf8(cp437);
+  std::size_t start = 0;
+  for (std::size_t at = 0; at < cp437.size(); ++at) {
+    if (cp437[at] != '\a' && cp437[at] != '\b') continue;
+    out += cp437_to_utf8(cp437.substr(start, at - start));
+    out += cp437[at];
+    start = at + 1;
+  }
+  out += cp437_to_utf8(cp437.substr(start));
   out += '\n';
 }
 

@@ -41,14 +41,14 @@ const std::vector<StructuralCharacter>& table() {
     static std::array<std::string, 34> look_alikes;
     std::vector<StructuralCharacter> all(acted_on.begin(), acted_on.end());
     std::size_t n = 0;
-    for (char32_t code = 0; code <= 0x7f; ++code) {
+    // U+0000 stays byte 0, which the adapter draws blank, as unpack writes it.
+    for (char32_t code = 1; code <= 0x7f; ++code) {
       if (code == 0x20) code = 0x7f;
       if (code == 7 || code == 8 || code == 9 || code == 10 || code == 13 || code == 26) continue;
       const char32_t glyph = cp437_code_point(static_cast<std::uint8_t>(code));
       std::string& look = look_alikes[n++];
-      look = code == 0 ? "a blank"
-                       : "\"" + encode_utf8(glyph) + "\" (" + code_point_name(glyph) +
-                             "), the glyph it shows, if that is meant";
+      look = "\"" + encode_utf8(glyph) + "\" (" + code_point_name(glyph) +
+             "), the glyph it shows, if that is meant";
       all.push_back({code, static_cast<std::uint8_t>(code), "a control character",
                      "drawn by velra as an IBM symbol, not acted on", look});
     }

@@ -110,7 +110,7 @@ fi
 # The browser build goes in the package where it was made before the tree was configured:
 # the unpacked velra-pack web publishes with it, under this root, without being told where.
 if [ "$VELRA_HAS_PACK_TOOL" = 1 ] && [ -f "$source_dir/build-web/web/velra.wasm" ]; then
-  for name in index.html velra.js velra.wasm; do
+  for name in index.html sw.js velra.js velra.wasm; do
     cmp -s "$source_dir/build-web/web/$name" "$installed/share/velra/web/$name" ||
       fail "the package's browser build lacks or differs in $name"
   done

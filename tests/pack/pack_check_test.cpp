@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "pack/check_rules.h"
 #include "pack/exit_codes.h"
 #include "pack/pack_commands.h"
 #include "support/temp_dir.h"
@@ -236,6 +237,11 @@ TEST(PackCheck, EachBadPackGivesExactlyItsFindings) {
     const CheckReport report = check_pack(dir.path().string());
     ASSERT_TRUE(report.readable) << report.failure;
     EXPECT_EQ(joined(findings(report)), joined(pack.expected));
+    // Each finding names a rule that --allow and "allow:" take, and says how to mend it.
+    for (const Diagnostic& d : report.diagnostics) {
+      EXPECT_TRUE(is_check_rule(d.rule)) << d.rule;
+      EXPECT_FALSE(d.hint.empty()) << d.rule;
+    }
   }
 }
 
@@ -258,6 +264,22 @@ TEST(PackCheck, StaleTextIsFoundWhenScrollingAndAfterTab) {
   EXPECT_EQ(stale.notes.front().line, 2u);
   EXPECT_EQ(stale.caused_by_lines, std::vector<std::size_t>{2});
   EXPECT_EQ(message.find("Tab"), std::string::npos) << message;
+}
+
+TEST(PackCheck, ByteTwentySixIsOneErrorWithWhatItCutsAsNotes) {
+  // The first article is cut by the byte, the second lies wholly after it.
+  TempDir dir;
+  dir.write("velra01.ndx", entry("ann", "first", "a") + entry("ann", "second", "b"));
+  dir.write("velra01.dat",
+            "--^^--begin: a\r\npress \x1a on\r\n--^^--end: a\r\n" + block("b", {"text"}));
+  const CheckReport report = check_pack(dir.path().string());
+  ASSERT_EQ(findings(report), std::vector<std::string>{"dat:2:7 early-end"});
+  const std::vector<Note>& notes = report.diagnostics.front().notes;
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_TRUE(notes[0].file.ends_with("velra01.dat"));
+  EXPECT_EQ(notes[0].line, 1u);  // the begin marker of the block cut short
+  EXPECT_TRUE(notes[1].file.ends_with("velra01.ndx"));
+  EXPECT_EQ(notes[1].line, 6u);  // the key whose block lies after the byte
 }
 
 TEST(PackCheck, PlacesFollowEditorLinesPastLoneLineFeedsAndCarriageReturns) {

@@ -3,8 +3,8 @@
 # The files the real velra-pack writes and reads, where things go wrong: links planted at the
 # names it writes, a pack file it cannot replace, a failed build over an old pack, a full
 # disk (a small tmpfs, when run as root), a linked pack file for web, a read that fails part
-# way through a file, memory that runs out. Arguments: the program, the shipped pack's folder
-# and the preloadable read that fails.
+# way through a file, memory that runs out, a build ended by a signal. Arguments: the
+# program, the shipped pack's folder and the preloadable read that fails.
 set -euo pipefail
 program=$(realpath "$1")
 shipped=$(realpath "$2")
@@ -35,7 +35,7 @@ old_pack() {  # old_pack FOLDER: a pack whose files have old times
   touch -d '2001-02-03 04:05:06' "$1/velra01.ndx" "$1/velra01.dat"
 }
 
-"$program" unpack "$shipped" "$scratch/src" >/dev/null
+expect_exit 0 "unpack the shipped pack" "$program" unpack "$shipped" "$scratch/src"
 printf 'my own shell settings\n' >"$scratch/bashrc"
 touch -d '2001-02-03 04:05:06' "$scratch/bashrc"
 bashrc_before=$(state "$scratch" | grep ' ./bashrc\| bashrc$')
@@ -99,7 +99,10 @@ ok "a pack that fails its check replaces nothing"
 mkdir -p "$scratch/linked-pack" "$scratch/web"
 cp "$shipped/velra01.ndx" "$scratch/linked-pack/"
 ln -s /etc/passwd "$scratch/linked-pack/velra01.dat"
-for name in index.html velra.js velra.wasm; do printf 'page %s\n' "$name" >"$scratch/web/$name"; done
+for name in velra.js velra.wasm; do printf 'page %s\n' "$name" >"$scratch/web/$name"; done
+# The page and its worker with the marks web fills in.
+printf '<!--velra:head--><!--/velra:head--><!--velra:pack--><!--/velra:pack-->\n' >"$scratch/web/index.html"
+printf 'const files = /*velra:files*/{}/*/velra:files*/;\n' >"$scratch/web/sw.js"
 expect_exit 2 "web of a linked data file" "$program" web --web "$scratch/web" "$scratch/linked-pack" \
   "$scratch/page"
 expect_err "a linked pack file" "$scratch/linked-pack/velra01.dat: is a symbolic link"
@@ -123,6 +126,35 @@ expect_exit 2 "check of a data file whose read fails" env LD_PRELOAD="$failing_r
   VELRA_FAIL_READ_FILE=/velra01.dat VELRA_FAIL_READ_AFTER=4096 "$program" check "$shipped"
 expect_err "a failed pack read" "cannot read $shipped/velra01.dat: read error"
 ok "a read that fails midway is reported as a read error by unpack, build and check"
+
+# Ctrl-C, a hangup or a kill while build checks what it staged: the program ends as the
+# signal says, the old pack as it was and nothing of the new one left.
+# Job control on: without it a script's background command ignores SIGINT.
+set -m
+for signal in INT HUP TERM; do
+  old_pack "$scratch/interrupted"
+  before=$(state "$scratch/interrupted")
+  rm -f "$scratch/stalled"
+  env LD_PRELOAD="$failing_read" VELRA_STALL_READ_FILE=/.velra-pack- \
+    VELRA_STALL_READ_MARK="$scratch/stalled" \
+    "$program" build "$scratch/src" "$scratch/interrupted" >/dev/null 2>&1 &
+  builder=$!
+  for _ in $(seq 1 600); do [ -e "$scratch/stalled" ] && break; sleep 0.1; done
+  [ -e "$scratch/stalled" ] || fail "SIG$signal: build never reached its check"
+  kill -s "$signal" "$builder"
+  for _ in $(seq 1 300); do kill -0 "$builder" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$builder" 2>/dev/null; then
+    fail "SIG$signal: build did not end"
+    kill -s KILL "$builder"
+  fi
+  status=0
+  wait "$builder" || status=$?
+  [ "$status" -eq $((128 + $(kill -l "$signal"))) ] || fail "SIG$signal: exit $status"
+  [ "$(state "$scratch/interrupted")" = "$before" ] ||
+    fail "SIG$signal: left $(ls -A "$scratch/interrupted")"
+done
+set +m
+ok "a build ended by a signal leaves the old pack and nothing staged"
 
 # Memory that runs out while a file is read is said as that. The sanitizers reserve more
 # address space than any such limit leaves, so a sanitized build cannot run under one.
@@ -165,7 +197,9 @@ if [ "$(id -u)" -eq 0 ] && mkdir -p "$disk" && mount -t tmpfs -o size=32k tmpfs 
   rm -f "$disk/filler"
   before=$(state "$disk")
   expect_exit 2 "web onto a full disk" "$program" web --web "$scratch/web" "$shipped" "$disk/page"
-  expect_err "web on a full disk" "$disk/page/velra.wasm: no space left on device; nothing written"
+  # The first file of the page that does not fit is named (the shipped pack's text makes
+  # index.html the first).
+  expect_err "web on a full disk" "$disk/page/index.html: no space left on device; nothing written"
   [ "$(state "$disk")" = "$before" ] || fail "web left a half page: $(ls -A "$disk")"
   ok "on a full disk unpack, build, render and web leave nothing half written and say where"
 else

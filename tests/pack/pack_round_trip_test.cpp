@@ -26,25 +26,39 @@ std::string fixture(const std::string& name) {
   return std::string(VELRA_FIXTURES) + "/" + name;
 }
 
+// Unpacks the two files into a source folder, reads it back and builds it again.
+void expect_round_trip(const std::string& index, const std::string& data) {
+  const auto unpacked = unpack_pack_files(index, data);
+  ASSERT_TRUE(std::holds_alternative<PackSource>(unpacked))
+      << format_source_error(std::get<SourceError>(unpacked));
+  testing::TempDir scratch;
+  const auto folder = scratch.path() / "source";
+  ASSERT_FALSE(write_source_folder(std::get<PackSource>(unpacked), folder));
+  const SourceReadResult read = read_source_folder(folder);
+  for (const auto& error : read.errors) ADD_FAILURE() << format_source_error(error);
+  const PackFiles built = build_pack_files(read.source);
+  EXPECT_EQ(built.index, index);
+  EXPECT_EQ(built.data, data);
+}
+
 TEST(PackRoundTrip, UnpackThenBuildGivesTheSameBytes) {
   for (const std::string& pack : {std::string(VELRA_PACK), fixture("e2e"), fixture("e2e_viewer"),
                                   fixture("bad_packs/empty_index"), fixture("render")}) {
     SCOPED_TRACE(pack);
-    const std::string index = read_bytes(pack + "/velra01.ndx");
-    const std::string data = read_bytes(pack + "/velra01.dat");
-    const auto unpacked = unpack_pack_files(index, data);
-    ASSERT_TRUE(std::holds_alternative<PackSource>(unpacked))
-        << format_source_error(std::get<SourceError>(unpacked));
-
-    testing::TempDir scratch;
-    const auto folder = scratch.path() / "source";
-    ASSERT_FALSE(write_source_folder(std::get<PackSource>(unpacked), folder));
-    const SourceReadResult read = read_source_folder(folder);
-    for (const auto& error : read.errors) ADD_FAILURE() << format_source_error(error);
-    const PackFiles built = build_pack_files(read.source);
-    EXPECT_EQ(built.index, index);
-    EXPECT_EQ(built.data, data);
+    expect_round_trip(read_bytes(pack + "/velra01.ndx"), read_bytes(pack + "/velra01.dat"));
   }
+}
+
+TEST(PackRoundTrip, EveryByteALineCanHoldComesBack) {
+  // All but the line end's two bytes and the end of the data: the bell and backspace too,
+  // which the source holds as control characters since build refuses their glyphs.
+  std::string every;
+  for (int byte = 0; byte < 256; ++byte) {
+    if (byte != 10 && byte != 13 && byte != 26) every += static_cast<char>(byte);
+  }
+  const std::string index = "a\x07b\r\nt\x08\r\nk\r\n";
+  const std::string data = "--^^--begin: k\r\n" + every + "\r\n--^^--end: k\r\n\r\n";
+  expect_round_trip(index, data);
 }
 
 TEST(PackRoundTrip, PacksASourceFolderCannotHoldAreRefusedWithTheCause) {

@@ -29,6 +29,10 @@ if [ ! -s "$scratch/err" ] || [ -s "$scratch/out" ]; then fail "unknown command 
 expect_exit 0 "shipped pack" "$program" check "$shipped"
 ! grep -q ': error: ' "$scratch/err" || fail "shipped pack has errors: $(grep ': error: ' "$scratch/err" | head -3)"
 [ ! -s "$scratch/out" ] || fail "check writes findings to stdout: $(head -3 "$scratch/out")"
+# The shipped pack's source, its deliberate findings allowed where they stand.
+expect_exit 0 "shipped source under --werror" "$program" check --werror "$shipped/source"
+tail -n 1 "$scratch/err" | grep -qx "$shipped/source: clean, no errors or warnings" ||
+  fail "shipped source: $(tail -n 3 "$scratch/err")"
 
 mkdir "$scratch/bad"
 printf 'Ann\r\nA title\r\nnope\r\n' >"$scratch/bad/velra01.ndx"

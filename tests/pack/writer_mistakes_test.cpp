@@ -4,6 +4,8 @@
 // hint, and nothing else (one mistake, one finding).
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +26,22 @@ struct Mistake {
   const char* hint;   // a part of the hint
   std::size_t notes = 0;
 };
+
+struct BuildRun {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+BuildRun build(const std::vector<std::string>& args) {
+  std::ostringstream out;
+  std::ostringstream err;
+  BuildRun run;
+  run.code = run_build(args, out, err);
+  run.out = out.str();
+  run.err = err.str();
+  return run;
+}
 
 std::string header(const std::string& body) {
   return body.starts_with("title") || body.starts_with("Title") ? body
@@ -74,20 +92,17 @@ TEST(WriterMistakes, EachGivesOneDiagnosticAtItsPlaceWithCaretAndHint) {
     testing::TempDir scratch;
     scratch.write("order", "a\n");
     scratch.write("a.txt", header(m.article));
-    std::ostringstream out;
-    std::ostringstream err;
-    const std::vector<std::string> args{"--color=never", scratch.path().string(),
-                                        scratch.file("pack")};
+    const BuildRun run = build({"--color=never", scratch.path().string(), scratch.file("pack")});
     // A warning alone builds the pack, which says so before the check's report.
     const bool error = m.place.ends_with("error");
-    EXPECT_EQ(run_build(args, out, err), error ? 1 : 0);
-    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(run.code, error ? 1 : 0);
+    EXPECT_EQ(run.out, "");
     std::vector<std::string> lines;
-    std::istringstream text(err.str());
+    std::istringstream text(run.err);
     for (std::string line; std::getline(text, line);) {
       if (!line.starts_with("built ")) lines.push_back(line);
     }
-    ASSERT_GE(lines.size(), 3u) << err.str();
+    ASSERT_GE(lines.size(), 3u) << run.err;
     const std::string prefix = scratch.file("");
     EXPECT_EQ(lines[0].substr(0, prefix.size() + m.place.size() + 1), prefix + m.place + ":")
         << lines[0];
@@ -109,10 +124,87 @@ TEST(WriterMistakes, EachGivesOneDiagnosticAtItsPlaceWithCaretAndHint) {
       }
       if (line.starts_with("hint: ") && hint.empty()) hint = line;
     }
-    EXPECT_EQ(findings, 1u) << err.str();
-    EXPECT_EQ(notes, m.notes) << err.str();
-    EXPECT_NE(hint.find(m.hint), std::string::npos) << err.str();
+    EXPECT_EQ(findings, 1u) << run.err;
+    EXPECT_EQ(notes, m.notes) << run.err;
+    EXPECT_NE(hint.find(m.hint), std::string::npos) << run.err;
   }
+}
+
+TEST(WriterMistakes, AllowedFindingsAreLeftOutWhereTheWriterSaidSo) {
+  // Two articles with a double code on each of their two lines: lines 4 and 5 of the files,
+  // one further down where a header line is added.
+  const std::string body = "|15|11 one\n|15|11 two\n";
+  const struct {
+    const char* name;
+    std::string a_header;     // a.txt's extra header lines
+    std::string a_line_note;  // put at the end of a.txt's line 5
+    std::vector<std::string> options;
+    std::vector<std::string> remaining;  // "FILE:LINE" of the double codes still reported
+  } cases[] = {
+      {"nothing allowed", "", "", {}, {"a.txt:4", "a.txt:5", "b.txt:4", "b.txt:5"}},
+      {"the header allows one article", "allow: double-code\n", "", {}, {"b.txt:4", "b.txt:5"}},
+      {"the header with a list", "allow: cut-code, double-code\n", "", {}, {"b.txt:4", "b.txt:5"}},
+      {"a note allows one line",
+       "",
+       " \u27eaallow: double-code\u27eb",
+       {},
+       {"a.txt:4", "b.txt:4", "b.txt:5"}},
+      {"another rule allowed",
+       "allow: stale-text\n",
+       "",
+       {},
+       {"a.txt:5", "a.txt:6", "b.txt:4", "b.txt:5"}},
+      {"the command line allows everywhere", "", "", {"--allow", "double-code"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir scratch;
+    scratch.write("order", "a\nb\n");
+    scratch.write("a.txt", "title: a\nauthor: w\n" + c.a_header + "\n|15|11 one\n|15|11 two" +
+                               c.a_line_note + "\n");
+    scratch.write("b.txt", "title: b\nauthor: w\n\n" + body);
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"--color=never", scratch.path().string(), scratch.file("pack")});
+    const BuildRun run = build(args);
+    EXPECT_EQ(run.code, 0) << run.err;
+    std::vector<std::string> remaining;
+    std::istringstream text(run.err);
+    const std::string prefix = scratch.file("");
+    for (std::string line; std::getline(text, line);) {
+      if (!line.ends_with("[double-code]") || !line.starts_with(prefix)) continue;
+      const std::string place = line.substr(prefix.size());
+      remaining.push_back(place.substr(0, place.find(':', place.find(':') + 1)));
+    }
+    EXPECT_EQ(remaining, c.remaining) << run.err;
+  }
+  // The note is never text: build strips it, and the line is built as if it were not there.
+  testing::TempDir scratch;
+  scratch.write("order", "a\n");
+  scratch.write("a.txt", "title: a\nauthor: w\n\n|15|11 x  \u27eaallow: double-code\u27eb\n");
+  const BuildRun stripped = build({"--werror", scratch.path().string(), scratch.file("pack")});
+  ASSERT_EQ(stripped.code, 0) << stripped.err;
+  std::ifstream data(scratch.file("pack/velra01.dat"), std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(data), {}};
+  EXPECT_EQ(bytes, "--^^--begin: a\r\n|15|11 x\r\n--^^--end: a\r\n\r\n");
+}
+
+TEST(WriterMistakes, AnAllowThatNamesNoRuleSaysWhichWasMeant) {
+  testing::TempDir scratch;
+  scratch.write("order", "a\n");
+  scratch.write("a.txt", "title: a\nauthor: w\nallow: dubble-code\n\n|07x\n");
+  const BuildRun header_allow =
+      build({"--color=never", scratch.path().string(), scratch.file("pack")});
+  EXPECT_EQ(header_allow.code, 1);
+  EXPECT_NE(header_allow.err.find(scratch.file("a.txt") +
+                                  ":3:8: error: \"dubble-code\" is no rule of check's [allow]"),
+            std::string::npos)
+      << header_allow.err;
+  EXPECT_NE(header_allow.err.find("hint: did you mean \"double-code\"?"), std::string::npos)
+      << header_allow.err;
+  const BuildRun option =
+      build({"--allow", "dubble-code", scratch.path().string(), scratch.file("pack")});
+  EXPECT_EQ(option.code, 2);
+  EXPECT_NE(option.err.find("did you mean \"double-code\"?"), std::string::npos) << option.err;
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // name) inside the target folder, each created exclusively, so no link planted at any name can
 // be written through; they are renamed into place only once all are written, nothing is
 // replaced unless every file can be, and a rename that fails puts back what was replaced
-// before it. Every velra-pack command that writes files writes them through this.
+// before it. A signal that ends the program (Ctrl-C, a hangup, a kill) removes what is staged
+// first. Every velra-pack command that writes files writes them through this.
 #pragma once
 
 #include <filesystem>
@@ -60,6 +61,7 @@ class StagedFiles {
   std::vector<std::filesystem::path> made_folders_;  // by begin, the deepest first
   std::vector<std::string> names_;
   bool committed_ = false;
+  int cleanup_slot_ = -1;  // where a signal's cleanup finds this, or -1
 };
 
 // One file written in full or not at all, in its own folder, which must exist.

@@ -91,17 +91,18 @@ void Session::handle(const SDL_Event& event) {
       }
       break;
     case SDL_KEYDOWN: {
-      const auto key = key_of_key_down(event.key.keysym.scancode, event.key.keysym.mod);
-      if (key && key->action == KeyAction::toggle_full_screen) {
+      const SDL_Keysym& keysym = event.key.keysym;
+      if (toggles_full_screen(keysym.scancode, keysym.mod)) {
         if (window_) window_->toggle_full_screen();
         break;
       }
       if (keeping_) {
-        if (!is_modifier_only(event.key.keysym.scancode)) done_ = true;
+        if (!is_modifier_only(keysym.scancode)) done_ = true;
         break;
       }
+      const auto key = key_of_key_down(keysym.scancode, keysym.mod);
       if (!key) break;
-      if (key->action == KeyAction::ctrl_break) {
+      if (key->kind == KeyInputKind::ctrl_break) {
         std::lock_guard lock(impl_.mutex);
         impl_.keys.press_break();
         impl_.changed.notify_all();
@@ -112,7 +113,7 @@ void Session::handle(const SDL_Event& event) {
     }
     case SDL_TEXTINPUT:
       if (keeping_) break;
-      for (const KeyPress key : keys_of_text(event.text.text)) give_key(key);
+      for (const KeyPress key : keys_of_text(event.text.text, SDL_GetModState())) give_key(key);
       break;
     case SDL_MOUSEWHEEL: {
       // Not a key: the kept last screen waits for a real one.

@@ -15,15 +15,15 @@ struct KeyCase {
   int key_code;
   char32_t typed;
   unsigned modifiers;
-  std::optional<BrowserKey> expected;
+  std::optional<KeyInput> expected;
 };
 
-BrowserKey key(std::uint8_t code, std::uint8_t scan) {
-  return {false, {code, scan}};
+KeyInput key(std::uint8_t code, std::uint8_t scan) {
+  return {KeyInputKind::key, {code, scan}};
 }
 
 TEST(BrowserKeys, PageKeysBecomeTheFirmwaresCodes) {
-  const BrowserKey ctrl_break{true, {}};
+  const KeyInput ctrl_break{KeyInputKind::ctrl_break, key_press::ctrl_break};
   const KeyCase cases[] = {
       {"Down", 40, 0, 0, key(0, scan_code::down)},
       {"Up", 38, 0, 0, key(0, scan_code::up)},
@@ -42,7 +42,15 @@ TEST(BrowserKeys, PageKeysBecomeTheFirmwaresCodes) {
       {"Ctrl-A is 1", 65, U'a', ctrl, key(1, 0x1e)},
       {"Ctrl-Z is 26", 90, U'z', ctrl, key(26, 0x2c)},
       {"a letter as typed", 65, U'A', shift, key('A', 0)},
-      {"AltGr (Ctrl with Alt) types its character", 81, U'@', ctrl | alt, key('@', 0)},
+      {"AltGr (Ctrl with Alt, and AltGraph) types its character", 81, U'@', ctrl | alt | alt_graph,
+       key('@', 0)},
+      {"AltGr alone types its character", 81, U'@', alt_graph, key('@', 0)},
+      {"Ctrl with Alt is Alt to the firmware", 81, U'q', ctrl | alt, key(0, 0x10)},
+      {"Alt with a letter", 65, U'a', alt, key(0, 0x1e)},
+      {"Alt with a digit", 49, U'1', alt, key(0, 0x78)},
+      {"Ctrl-2 is NUL", 50, U'2', ctrl, key(0, 0x03)},
+      {"Shift-F1", 112, 0, shift, key(0, 0x54)},
+      {"Ctrl-Down", 40, 0, ctrl, key(0, 0x91)},
       {"a code page 437 letter", 222, U'\u00e9', 0, key(0x82, 0)},
       {"a character without a code page 437 form", 69, U'\u20ac', 0, std::nullopt},
       {"a note is not Enter, though drawn at 13", 0, U'\u266a', 0, std::nullopt},

@@ -19,8 +19,8 @@ struct TerminalFeatures {
   bool alternate_scroll = false;
 };
 
-// Alternate screen, cursor hidden, autowrap off (the last cell can never scroll), the wheel as
-// arrows where the terminal takes that, cleared.
+// Alternate screen, cursor hidden, autowrap off (the last cell can never scroll), mouse
+// reporting off, the wheel as arrows where the terminal takes that, cleared.
 std::string enter_string(const TerminalFeatures& features);
 // Undoes enter_string and every mode a frame sets, in the order that matters: synchronized
 // output ends first, so a terminal waiting for the frame's end shows again; the alternate
