@@ -89,7 +89,7 @@ int run_check(std::span<const std::string_view> args, std::ostream& out, std::os
   std::set<std::string, std::less<>> allowed_rules;
   if (const auto allow = parsed.arguments.value("allow")) {
     if (const auto error = take_allowed_rules(*allow, allowed_rules)) {
-      err << "velra-pack check: " << *error << '\n';
+      err << "velra-pack check: " << error->cause << '\n';
       return exit_cannot_run;
     }
   }

@@ -149,7 +149,7 @@ int run_build(std::span<const std::string> args, std::ostream& out, std::ostream
   settings.colour = colour_wanted(*when);
   if (const auto allow = parsed.arguments.value("allow")) {
     if (const auto error = take_allowed_rules(*allow, settings.allowed_rules)) {
-      err << "velra-pack build: " << *error << '\n';
+      err << "velra-pack build: " << error->cause << '\n';
       return exit_cannot_run;
     }
   }
@@ -238,7 +238,7 @@ int run_unpack(std::span<const std::string> args, std::ostream& out, std::ostrea
   std::string data;
   for (const auto& [name, bytes] : {std::pair{index_file_name, &index}, {data_file_name, &data}}) {
     if (const auto error = read_file_bytes(pack_folder / name, *bytes)) {
-      err << "velra-pack: " << *error << '\n';
+      err << "velra-pack: " << error->cause << '\n';
       return exit_cannot_run;
     }
   }
@@ -251,7 +251,7 @@ int run_unpack(std::span<const std::string> args, std::ostream& out, std::ostrea
   }
   const auto& source = std::get<PackSource>(unpacked);
   if (const auto error = write_source_folder(source, source_folder)) {
-    err << "velra-pack: " << *error << "; nothing written\n";
+    err << "velra-pack: " << error->cause << "; nothing written\n";
     return exit_errors;
   }
   // unpack writes a folder; what it says of it goes with its diagnostics, to stderr.
