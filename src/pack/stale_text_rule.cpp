@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string_view>
+#include <unordered_map>
 
 #include "app/program.h"
 #include "host/headless/headless_front_end.h"
@@ -125,6 +126,7 @@ class StaleTextViewer {
     for (auto& row : stale_on_row_) row.reset();
     state_ = open_article(context_, key);
     copy_out(program_.display, opened_);
+    drawn_screens_.clear();
     has_feed_.assign(static_cast<std::size_t>(state_.count) + 1, false);
     for (int n = 1; n <= state_.count; ++n) {
       has_feed_[static_cast<std::size_t>(n)] =
@@ -234,19 +236,42 @@ class StaleTextViewer {
   // a cell still marked after it is one it left alone, showing the screen before (the real
   // draw) or as the article opened (the fresh one). Half the drawing of draw_twice, with the
   // same findings, while nothing scrolls the window: only a line feed in a shown line could.
+  // What the draw writes depends only on the scroll position, the mode and the colours it
+  // starts from, so a screen drawn again (scrolling back up, paging, Tab off after Tab on) is
+  // taken from the draws already made.
   void draw_over_marks() {
+    Console& console = program_.console;
     VgaDisplay& display = program_.display;
-    for (std::size_t i = 0; i < marked_cells; ++i) display.cell(i) = mark;
-    draw_viewer_screen(context_, state_);
+    const std::uint64_t key = std::uint64_t{state_.top} << 32 |
+                              std::uint64_t{state_.auto_colour ? 1u : 0u} << 31 |
+                              std::uint64_t{static_cast<std::uint8_t>(program_.scheme)} << 24 |
+                              std::uint64_t{program_.pipe.fg} << 16 |
+                              std::uint64_t{program_.pipe.bg} << 8 | console.text_attr();
+    auto found = drawn_screens_.find(key);
+    if (found == drawn_screens_.end()) {
+      for (std::size_t i = 0; i < marked_cells; ++i) display.cell(i) = mark;
+      draw_viewer_screen(context_, state_);
+      DrawnScreen drawn;
+      std::memcpy(drawn.cells.data(), &display.cell(0), sizeof drawn.cells);
+      drawn.pipe = program_.pipe;
+      drawn.random = program_.random;
+      drawn.attr = console.text_attr();
+      found = drawn_screens_.emplace(key, std::move(drawn)).first;
+    } else {
+      program_.pipe = found->second.pipe;
+      program_.random = found->second.random;
+      restore_text_attr(console, found->second.attr);
+    }
+    const DrawnScreen& drawn = found->second;
     for (std::size_t i = 0; i < marked_cells; ++i) {
-      const Cell drawn = display.cell(i);
-      if (drawn == mark) {
+      if (drawn.cells[i] == mark) {
         fresh_[i] = opened_[i];
         display.cell(i) = before_[i];
       } else {
-        fresh_[i] = drawn;
+        fresh_[i] = display.cell(i) = drawn.cells[i];
       }
     }
+    // The status line below is not looked at: the same on both screens, drawn or not.
     for (std::size_t i = marked_cells; i < screen_cells; ++i) fresh_[i] = display.cell(i);
   }
 
@@ -288,6 +313,15 @@ class StaleTextViewer {
   StaleTextDraws draws_;
   std::size_t draw_count_ = 0;
   std::vector<bool> has_feed_;  // by article line: an LF in it, which moves the cursor down
+  // The text and frame rows a draw wrote (marks where it left them), and the colours and
+  // generator it ended with, by what it started from.
+  struct DrawnScreen {
+    std::array<Cell, marked_cells> cells;
+    PipeState pipe;
+    RandomGenerator random;
+    std::uint8_t attr = 0;
+  };
+  std::unordered_map<std::uint64_t, DrawnScreen> drawn_screens_;
   // After the last draw: the line on each text row and its stale cells.
   std::array<int, text_rows> line_on_row_{};
   // The article line that last drew each text cell, 0 for the frame as the article opened.
