@@ -104,7 +104,7 @@ try {
 
   // The canvas is read inside the page: only counts and digests cross to the test.
   const count = ([r, g, b], top = 0, bottom = null) => page.evaluate((r, g, b, top, bottom) => {
-    const c = document.getElementById("screen");
+    const c = document.getElementById("picture");
     const data = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
     let n = 0;
     for (let i = top * c.width * 4; i < (bottom ?? c.height) * c.width * 4; i += 4) {
@@ -113,7 +113,7 @@ try {
     return n;
   }, r, g, b, top, bottom);
   const digest = () => page.evaluate(async () => {
-    const c = document.getElementById("screen");
+    const c = document.getElementById("picture");
     const data = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
     const hash = new Uint8Array(await crypto.subtle.digest("SHA-256", data));
     return c.width + "x" + c.height + ":" + Array.from(hash, x => x.toString(16).padStart(2, "0")).join("");
@@ -129,7 +129,7 @@ try {
   };
   // The highlight is bright green 55FF55 behind the selected title, text rows 8-18.
   const highlightRow = () => page.evaluate(() => {
-    const c = document.getElementById("screen");
+    const c = document.getElementById("picture");
     const data = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
     for (let row = 8; row <= 18; row++) {
       let n = 0;
@@ -231,7 +231,7 @@ try {
   });
   await bellPage.goto(origin + "/bell/index.html");
   const bellHighlight = () => bellPage.evaluate(() => {
-    const c = document.getElementById("screen");
+    const c = document.getElementById("picture");
     const data = c.getContext("2d").getImageData(0, 8 * 16, c.width, 16).data;
     let n = 0;
     for (let i = 0; i < data.length; i += 4) {

@@ -35,7 +35,8 @@ for program in "${programs[@]}"; do
   expected+=("bin/$program" "share/man/man1/$program.1")
 done
 [ "$VELRA_SHIPS_WEB_FILES" = 1 ] &&
-  expected+=(share/velra/web/index.html share/velra/web/velra.js share/velra/web/velra.wasm)
+  expected+=(share/velra/web/index.html share/velra/web/sw.js share/velra/web/velra.js
+             share/velra/web/velra.wasm)
 found=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | sort)
 wanted=$(printf '%s\n' "${expected[@]}" | sort)
 [ "$found" = "$wanted" ] ||

@@ -35,7 +35,7 @@ old_pack() {  # old_pack FOLDER: a pack whose files have old times
   touch -d '2001-02-03 04:05:06' "$1/velra01.ndx" "$1/velra01.dat"
 }
 
-"$program" unpack "$shipped" "$scratch/src" >/dev/null
+expect_exit 0 "unpack the shipped pack" "$program" unpack "$shipped" "$scratch/src"
 printf 'my own shell settings\n' >"$scratch/bashrc"
 touch -d '2001-02-03 04:05:06' "$scratch/bashrc"
 bashrc_before=$(state "$scratch" | grep ' ./bashrc\| bashrc$')
@@ -99,7 +99,10 @@ ok "a pack that fails its check replaces nothing"
 mkdir -p "$scratch/linked-pack" "$scratch/web"
 cp "$shipped/velra01.ndx" "$scratch/linked-pack/"
 ln -s /etc/passwd "$scratch/linked-pack/velra01.dat"
-for name in index.html velra.js velra.wasm; do printf 'page %s\n' "$name" >"$scratch/web/$name"; done
+for name in velra.js velra.wasm; do printf 'page %s\n' "$name" >"$scratch/web/$name"; done
+# The page and its worker with the marks web fills in.
+printf '<!--velra:head--><!--/velra:head--><!--velra:pack--><!--/velra:pack-->\n' >"$scratch/web/index.html"
+printf 'const files = /*velra:files*/{}/*/velra:files*/;\n' >"$scratch/web/sw.js"
 expect_exit 2 "web of a linked data file" "$program" web --web "$scratch/web" "$scratch/linked-pack" \
   "$scratch/page"
 expect_err "a linked pack file" "$scratch/linked-pack/velra01.dat: is a symbolic link"
@@ -194,7 +197,9 @@ if [ "$(id -u)" -eq 0 ] && mkdir -p "$disk" && mount -t tmpfs -o size=32k tmpfs 
   rm -f "$disk/filler"
   before=$(state "$disk")
   expect_exit 2 "web onto a full disk" "$program" web --web "$scratch/web" "$shipped" "$disk/page"
-  expect_err "web on a full disk" "$disk/page/velra.wasm: no space left on device; nothing written"
+  # The first file of the page that does not fit is named (the shipped pack's text makes
+  # index.html the first).
+  expect_err "web on a full disk" "$disk/page/index.html: no space left on device; nothing written"
   [ "$(state "$disk")" = "$before" ] || fail "web left a half page: $(ls -A "$disk")"
   ok "on a full disk unpack, build, render and web leave nothing half written and say where"
 else

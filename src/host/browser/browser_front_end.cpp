@@ -48,6 +48,21 @@ EM_JS(void, page_wake, (), {
   if (Module.velraWake) Module.velraWake();
 });
 
+// The screen's text and what it is, for the page's text for assistive technology, its taps and
+// its address (Module.velraScreen in index.html).
+EM_JS(void, page_screen, (const char* rows, int place, int highlighted_row, const char* key), {
+  if (Module.velraScreen) {
+    Module.velraScreen(UTF8ToString(rows).split("\n"), place, highlighted_row, UTF8ToString(key));
+  }
+});
+
+// The entry (from 0) the page's address names, to be opened at the start; -1 for none.
+EM_JS(int, page_start_entry, (),
+      { return Module.velraStartEntry >= 0 ? Module.velraStartEntry : -1; });
+
+// Whether the page still shows this ended instance, so its blinking goes on.
+EM_JS(int, page_keeps_instance, (), { return Module.velraKept ? 1 : 0; });
+
 velra::FrontEnd::Impl* running = nullptr;
 
 bool same_picture(const velra::pixel::ShownScreen& a, const velra::pixel::ShownScreen& b) {
@@ -58,7 +73,40 @@ bool same_picture(const velra::pixel::ShownScreen& a, const velra::pixel::ShownS
                                                        : a.cells == b.cells;
 }
 
+// The page's own inputs, each taken only while the program waits for a key, as keys of the PC.
+int press_if_waiting(const std::vector<velra::KeyPress>& keys) {
+  if (running == nullptr || !running->waiting) return 0;
+  return running->press(keys) ? 1 : 0;
+}
+
 }  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE int velra_tap(int column, int row) {
+  if (running == nullptr) return 0;
+  return press_if_waiting(velra::browser::keys_for_tap(running->reading, column, row));
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int velra_rows(int rows) {
+  if (running == nullptr) return 0;
+  return press_if_waiting(velra::browser::keys_for_rows(running->reading, rows));
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int velra_pages(int pages) {
+  if (running == nullptr) return 0;
+  return press_if_waiting(velra::browser::keys_for_pages(running->reading, pages));
+}
+
+// A link followed while the program runs: typed ahead, with the clock jumping over delays.
+extern "C" EMSCRIPTEN_KEEPALIVE int velra_open(int entry, int count) {
+  if (running == nullptr || !running->waiting) return 0;
+  const auto keys = velra::browser::keys_to_open(running->reading, entry, count);
+  if (keys.empty()) return 0;
+  running->typed_ahead.assign(keys.begin(), keys.end());
+  running->fast_forward = true;
+  running->feed();
+  page_wake();
+  return 1;
+}
 
 // Called by the page's keydown handler, between the program's waits.
 extern "C" EMSCRIPTEN_KEEPALIVE int velra_key(int key_code, int typed, int modifiers) {
@@ -71,7 +119,33 @@ extern "C" EMSCRIPTEN_KEEPALIVE int velra_key(int key_code, int typed, int modif
 namespace velra {
 
 std::uint64_t FrontEnd::Impl::now_us() const {
-  return static_cast<std::uint64_t>((emscripten_get_now() - start_ms) * 1000.0);
+  return static_cast<std::uint64_t>((emscripten_get_now() - start_ms) * 1000.0) + skipped_us;
+}
+
+void FrontEnd::Impl::feed() {
+  while (!typed_ahead.empty() && !keys.full()) {
+    keys.push(typed_ahead.front());
+    typed_ahead.pop_front();
+  }
+}
+
+bool FrontEnd::Impl::press(const std::vector<KeyPress>& pressed) {
+  bool any = false;
+  for (const KeyPress& key : pressed) any = keys.push(key) || any;
+  if (any) page_wake();
+  return any;
+}
+
+void FrontEnd::Impl::report_reading() {
+  browser::ScreenReading next = browser::read_screen(screen);
+  if (reading_sent && next == reading) return;
+  reading = std::move(next);
+  reading_sent = true;
+  std::string rows;
+  for (const std::string& row : reading.rows) rows += row + "\n";
+  rows.pop_back();
+  page_screen(rows.c_str(), static_cast<int>(reading.place), reading.highlighted_row,
+              reading.key.c_str());
 }
 
 void FrontEnd::Impl::draw(bool blink_on) {
@@ -109,25 +183,40 @@ std::uint64_t FrontEnd::now_us() {
 }
 
 void FrontEnd::wait_until_us(std::uint64_t deadline_us, const VgaDisplay& display) {
+  if (impl_->fast_forward) {
+    // Nothing is shown on the way: the screen the link leads to is drawn when it waits.
+    const std::uint64_t now = impl_->now_us();
+    if (deadline_us > now) impl_->skipped_us += deadline_us - now;
+    return;
+  }
   impl_->show(display);
   for (std::uint64_t now = impl_->now_us(); now < deadline_us && !impl_->keys.break_pressed();
        now = impl_->now_us()) {
-    impl_->sleep(static_cast<double>(deadline_us - now) / 1000.0);
+    // A blinking screen goes on blinking through a long delay, as the adapter's does.
+    const std::uint64_t wake_us =
+        impl_->screen.blinks() ? std::min(deadline_us, next_blink_change_us(now)) : deadline_us;
+    impl_->sleep(static_cast<double>(wake_us - now) / 1000.0);
+    impl_->draw(blink_visible(retraces_at(impl_->now_us())));
   }
 }
 
 KeyPress FrontEnd::read_key(const VgaDisplay& display) {
   impl_->screen.take(display);
+  impl_->feed();
+  if (impl_->keys.empty()) impl_->fast_forward = false;
+  if (impl_->keys.empty() && !impl_->keys.break_pressed()) impl_->report_reading();
   while (impl_->keys.empty() && !impl_->keys.break_pressed()) {
     const std::uint64_t now = impl_->now_us();
     impl_->draw(blink_visible(retraces_at(now)));
+    impl_->waiting = true;
     if (!impl_->screen.blinks()) {
       impl_->sleep(-1);
-      continue;
+    } else {
+      // Wake for the blink's next turn.
+      const std::uint64_t turn_us = next_blink_change_us(now);
+      impl_->sleep(static_cast<double>(turn_us - std::min(turn_us, impl_->now_us())) / 1000.0);
     }
-    // Wake for the blink's next turn.
-    const std::uint64_t turn_us = next_blink_change_us(now);
-    impl_->sleep(static_cast<double>(turn_us - std::min(turn_us, impl_->now_us())) / 1000.0);
+    impl_->waiting = false;
   }
   if (impl_->keys.empty()) return key_press::ctrl_break;
   return impl_->keys.pop();
@@ -164,8 +253,16 @@ void FrontEnd::end_program(int exit_code, const VgaDisplay& display, std::string
   const std::string text(message);
   if (!text.empty()) std::fprintf(stderr, "%s\n", text.c_str());
   running = nullptr;
+  impl_->fast_forward = false;
+  impl_->report_reading();
   std::fflush(nullptr);
   page_program_ended(exit_code, text.c_str());
+  // The last screen goes on blinking for as long as the page shows it.
+  while (impl_->screen.blinks() && page_keeps_instance()) {
+    const std::uint64_t turn_us = next_blink_change_us(impl_->now_us());
+    impl_->sleep(static_cast<double>(turn_us - std::min(turn_us, impl_->now_us())) / 1000.0);
+    impl_->draw(blink_visible(retraces_at(impl_->now_us())));
+  }
   page_stop();
   __builtin_unreachable();
 }
@@ -174,6 +271,9 @@ namespace browser {
 
 void start_front_end(FrontEnd::Impl& impl) {
   impl.start_ms = emscripten_get_now();
+  const auto keys = keys_to_open_at_start(page_start_entry());
+  impl.typed_ahead.assign(keys.begin(), keys.end());
+  impl.fast_forward = !keys.empty();
   running = &impl;
 }
 

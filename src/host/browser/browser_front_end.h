@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <vector>
 
+#include "host/browser/screen_reading.h"
 #include "host/pixel/pixel_renderer.h"
 #include "host/pixel/shown_screen.h"
 #include "machine/front_end.h"
@@ -27,7 +30,24 @@ struct FrontEnd::Impl {
   bool drawn_blink_on = true;
   pixel::PixelImage image;
 
+  // What the page last read off the screen while the program waited for a key, and whether
+  // it waits now: taps, the wheel and links act only then, on the screen the reader sees.
+  browser::ScreenReading reading;
+  bool reading_sent = false;
+  bool waiting = false;
+  // Keys the page types for a link, handed to the keyboard buffer as it has room. While they
+  // last the clock jumps over the program's delays (the intro, slides, fades).
+  std::deque<KeyPress> typed_ahead;
+  bool fast_forward = false;
+  std::uint64_t skipped_us = 0;
+
   std::uint64_t now_us() const;
+  // Moves typed-ahead keys into the buffer while it has room.
+  void feed();
+  // Keys from a tap, a notch or a swipe into the buffer, as far as it has room; false if none.
+  bool press(const std::vector<KeyPress>& keys);
+  // Tells the page what the screen now reads, when that changed.
+  void report_reading();
   // Puts the display on the canvas in the blink phase of the current retrace.
   void show(const VgaDisplay& display);
   void draw(bool blink_on);

@@ -248,6 +248,9 @@ std::optional<FileFailure> StagedFiles::commit() {
       done.push_back({name, Replaced::How::created});
       continue;
     }
+    // A file replaced keeps the permissions it was given (a pack made read-only by its
+    // writer stays so).
+    if (S_ISREG(status.st_mode)) ::chmod(staged.c_str(), status.st_mode & 07777);
     // A swap keeps the old file whole at the private name until the end, and the target
     // name never stands empty.
     if (rename_(staged.c_str(), target.c_str(), true) == 0) {

@@ -51,6 +51,22 @@ TEST(StagedFiles, NothingIsInPlaceUntilCommitThenEverythingIs) {
   EXPECT_EQ(listing(out), (std::vector<std::string>{"a", "b"})) << "the private folder is left";
 }
 
+TEST(StagedFiles, AReplacedFileKeepsItsPermissions) {
+  testing::TempDir dir;
+  write_old_file(dir.path() / "kept", "old");
+  fs::permissions(dir.path() / "kept", fs::perms::owner_read | fs::perms::group_read);
+  StagedFiles staged;
+  ASSERT_FALSE(staged.begin(dir.path()));
+  ASSERT_FALSE(staged.add("kept", "new"));
+  ASSERT_FALSE(staged.add("fresh", "new"));
+  ASSERT_FALSE(staged.commit());
+  EXPECT_EQ(file_bytes(dir.path() / "kept"), "new");
+  EXPECT_EQ(fs::status(dir.path() / "kept").permissions(),
+            fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_EQ(fs::status(dir.path() / "fresh").permissions() & fs::perms::owner_write,
+            fs::perms::owner_write);
+}
+
 TEST(StagedFiles, WithoutCommitTheFolderStaysAsItWasAndAMadeFolderGoes) {
   testing::TempDir dir;
   write_old_file(dir.path() / "a", "old a");
