@@ -136,6 +136,18 @@ sleep 1
 kill -0 "$app_pid" 2>/dev/null || fail "velra-window ended without waiting for a key"
 credits_shown || fail "the credits did not stay"
 ok "the exit show ends on the credits, and they stay"
+# The mode set after the logo shows the cursor again: a light grey (AAAAAA) underline in the
+# first cell of text row 19, under the last credit line, turning on and off every 8 retraces.
+cursor_pixels() {
+  shot "$scratch/cursor.xwd"
+  image count "$scratch/cursor.xwd" 170 170 170 "$(row_top 19)" "$(row_bottom 19)" 0 13
+}
+cursor_on() { [ "$(cursor_pixels)" -ge 9 ]; }  # a whole line of the cell at least
+cursor_off() { [ "$(cursor_pixels)" = 0 ]; }
+wait_until 10 cursor_on || fail "no cursor under the credits"
+wait_until 10 cursor_off || fail "the cursor under the credits does not blink off"
+wait_until 10 cursor_on || fail "the cursor under the credits does not blink on again"
+ok "the cursor blinks under the last credit line"
 # The window may be gone before the key's release is sent: xdotool's complaint is expected.
 xdotool key --window "$window" x 2>/dev/null || true
 wait_for_exit 10
@@ -172,6 +184,12 @@ start_window
 xdotool key --window "$window" space
 wait_until 20 on_row 8 || fail "the menu of the pack named did not show"
 ok "started in a folder without a pack, velra-window shows the pack named by its index"
+# The wheel: a notch towards the user is Down, away Up (X11's buttons 5 and 4).
+xdotool mousemove --window "$window" 360 270 click 5
+wait_until 10 on_row 9 || fail "a wheel notch down did not move the highlight (now $(highlight_row))"
+xdotool mousemove --window "$window" 360 270 click 4
+wait_until 10 on_row 8 || fail "a wheel notch up did not move the highlight back"
+ok "the wheel moves the highlight down and up, a row a notch"
 python3 "$here/wm_close.py" "$window"
 wait_for_exit 10
 [ "$code" = 0 ] || fail "closing the window ended with $code, not 0"
