@@ -15,44 +15,11 @@ import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
 import puppeteer from "puppeteer-core";
+import { decodePng } from "./png.mjs";
 
 const [pageDir, snapshotProgram, packDir, bellDir] = process.argv.slice(2);
 const fail = message => { console.error("FAIL: " + message); process.exit(1); };
 const ok = message => console.log("ok   " + message);
-
-// PNG as velra_snapshot writes it (8-bit RGB or RGBA, not interlaced) to RGBA bytes.
-function decodePng(bytes) {
-  let offset = 8, width = 0, height = 0, type = 0;
-  const data = [];
-  while (offset < bytes.length) {
-    const length = bytes.readUInt32BE(offset), kind = bytes.toString("latin1", offset + 4, offset + 8);
-    const body = bytes.subarray(offset + 8, offset + 8 + length);
-    if (kind === "IHDR") {
-      width = body.readUInt32BE(0); height = body.readUInt32BE(4); type = body[9];
-      if (body[8] !== 8 || (type !== 2 && type !== 6) || body[12] !== 0) fail("unexpected PNG form");
-    } else if (kind === "IDAT") data.push(body);
-    offset += 12 + length;
-  }
-  const raw = zlib.inflateSync(Buffer.concat(data));
-  const channels = type === 6 ? 4 : 3, stride = width * channels;
-  const rows = Buffer.alloc(stride * height), rgba = Buffer.alloc(width * height * 4);
-  for (let y = 0; y < height; y++) {
-    const filter = raw[y * (stride + 1)], line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
-    for (let x = 0; x < stride; x++) {
-      const a = x >= channels ? rows[y * stride + x - channels] : 0;
-      const b = y > 0 ? rows[(y - 1) * stride + x] : 0;
-      const c = x >= channels && y > 0 ? rows[(y - 1) * stride + x - channels] : 0;
-      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
-      const predictor = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
-      rows[y * stride + x] = (line[x] + predictor) & 255;
-    }
-  }
-  for (let i = 0; i < width * height; i++) {
-    for (let k = 0; k < 3; k++) rgba[i * 4 + k] = rows[i * channels + k];
-    rgba[i * 4 + 3] = channels === 4 ? rows[i * channels + 3] : 255;
-  }
-  return { width, height, rgba };
-}
 
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "velra-browser-"));
 // What velra draws after the keys, as the page's digest of its canvas would be.
@@ -266,10 +233,12 @@ try {
   if (foreign.length) fail("requests to other hosts: " + foreign.join(" "));
   if (requested.length === 0) fail("no request seen");
   ok(`${requested.length} requests, all to ${origin}`);
-  const pageFiles = firstLoad.filter(f => !f.name.startsWith("velra01."));
+  // Each file once: the service worker fetches the page's files again to keep them.
+  const pageFiles = firstLoad.filter((f, i) => !f.name.startsWith("velra01.") &&
+                                               firstLoad.findIndex(g => g.name === f.name) === i);
   const pageBytes = pageFiles.reduce((n, f) => n + f.bytes, 0);
   const gzipBytes = pageFiles.reduce((n, f) => n + zlib.gzipSync(fs.readFileSync(path.join(pageDir, f.name)), { level: 9 }).length, 0);
-  ok(`the page loads ${pageBytes} bytes before the pack, ${gzipBytes} gzipped (${firstLoad.map(f => f.name + " " + f.bytes).join(", ")})`);
+  ok(`the page loads ${pageBytes} bytes besides the pack files (its index.html with the pack as text), ${gzipBytes} gzipped (${pageFiles.map(f => f.name + " " + f.bytes).join(", ")})`);
 } finally {
   clearTimeout(timer);
   await browser.close();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/browser/browser_keys.h"
+#include "host/browser/wait_turns.h"
 #include "host/local_clock.h"
 #include "machine/adapter_timing.h"
 #include "machine/key_codes.h"
@@ -50,11 +51,13 @@ EM_JS(void, page_wake, (), {
 
 // The screen's text and what it is, for the page's text for assistive technology, its taps and
 // its address (Module.velraScreen in index.html).
-EM_JS(void, page_screen, (const char* rows, int place, int highlighted_row, const char* key), {
-  if (Module.velraScreen) {
-    Module.velraScreen(UTF8ToString(rows).split("\n"), place, highlighted_row, UTF8ToString(key));
-  }
-});
+EM_JS(void, page_screen,
+      (const char* rows, int place, int highlighted_row, const char* selected, const char* key), {
+        if (Module.velraScreen) {
+          Module.velraScreen(UTF8ToString(rows).split("\n"), place, highlighted_row,
+                             UTF8ToString(selected), UTF8ToString(key));
+        }
+      });
 
 // The entry (from 0) the page's address names, to be opened at the start; -1 for none.
 EM_JS(int, page_start_entry, (),
@@ -145,7 +148,7 @@ void FrontEnd::Impl::report_reading() {
   for (const std::string& row : reading.rows) rows += row + "\n";
   rows.pop_back();
   page_screen(rows.c_str(), static_cast<int>(reading.place), reading.highlighted_row,
-              reading.key.c_str());
+              reading.selected.c_str(), reading.key.c_str());
 }
 
 void FrontEnd::Impl::draw(bool blink_on) {
@@ -192,9 +195,7 @@ void FrontEnd::wait_until_us(std::uint64_t deadline_us, const VgaDisplay& displa
   impl_->show(display);
   for (std::uint64_t now = impl_->now_us(); now < deadline_us && !impl_->keys.break_pressed();
        now = impl_->now_us()) {
-    // A blinking screen goes on blinking through a long delay, as the adapter's does.
-    const std::uint64_t wake_us =
-        impl_->screen.blinks() ? std::min(deadline_us, next_blink_change_us(now)) : deadline_us;
+    const std::uint64_t wake_us = *browser::next_wake_us(now, deadline_us, impl_->screen.blinks());
     impl_->sleep(static_cast<double>(wake_us - now) / 1000.0);
     impl_->draw(blink_visible(retraces_at(impl_->now_us())));
   }
@@ -209,12 +210,10 @@ KeyPress FrontEnd::read_key(const VgaDisplay& display) {
     const std::uint64_t now = impl_->now_us();
     impl_->draw(blink_visible(retraces_at(now)));
     impl_->waiting = true;
-    if (!impl_->screen.blinks()) {
-      impl_->sleep(-1);
+    if (const auto wake_us = browser::next_wake_us(now, std::nullopt, impl_->screen.blinks())) {
+      impl_->sleep(static_cast<double>(*wake_us - std::min(*wake_us, impl_->now_us())) / 1000.0);
     } else {
-      // Wake for the blink's next turn.
-      const std::uint64_t turn_us = next_blink_change_us(now);
-      impl_->sleep(static_cast<double>(turn_us - std::min(turn_us, impl_->now_us())) / 1000.0);
+      impl_->sleep(-1);
     }
     impl_->waiting = false;
   }
@@ -259,7 +258,7 @@ void FrontEnd::end_program(int exit_code, const VgaDisplay& display, std::string
   page_program_ended(exit_code, text.c_str());
   // The last screen goes on blinking for as long as the page shows it.
   while (impl_->screen.blinks() && page_keeps_instance()) {
-    const std::uint64_t turn_us = next_blink_change_us(impl_->now_us());
+    const std::uint64_t turn_us = *browser::next_wake_us(impl_->now_us(), std::nullopt, true);
     impl_->sleep(static_cast<double>(turn_us - std::min(turn_us, impl_->now_us())) / 1000.0);
     impl_->draw(blink_visible(retraces_at(impl_->now_us())));
   }
