@@ -4,8 +4,11 @@
 // time of the fade out when Enter opens an article, of Enter until the article is at rest, of
 // Esc back until the menu is at rest, of the exit show, and from the start to the menu at rest
 // (the intro), each as a ratio against the unthrottled run; the time from a key in the menu to
-// its frame; whether each final screen is the unthrottled run's cell for cell. Also a terminal
-// that never answers the status query, and a one-line scroll against less -R.
+// the last byte of its frame on the wire; Ctrl-C during the fade until the last byte of the way
+// out on the wire; whether each final screen is the unthrottled run's cell for cell. Also a
+// terminal that never answers, one that loses one answer, and a one-line scroll against less
+// -R. With `--against VELRA`, the same table for another velra (an earlier build) in the same
+// run.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -37,6 +40,7 @@ struct Run {
   bool ok = true;
   double start_ms = 0, fade_ms = 0, enter_ms = 0, esc_ms = 0, exit_ms = 0;
   double key_first_ms = 0, key_whole_ms = 0;  // the slowest of the keys tried
+  double ctrl_c_ms = 0;
   std::size_t bytes = 0, frames = 0;
   std::unique_ptr<SlowTerminal> terminal;
   std::vector<std::vector<velra::terminal::testing::ModelCell>> screens;  // viewer, menu, exit
@@ -63,8 +67,22 @@ double ms(std::int64_t us) {
   return static_cast<double>(us) / 1000.0;
 }
 
-void run(Run& r) {
-  r.terminal = std::make_unique<SlowTerminal>(VELRA_BINARY, VELRA_PACK, r.options);
+// Ctrl-C 300 ms into the fade that Enter starts, until the way out's last byte is on the wire.
+double ctrl_c_in_fade_ms(const char* velra, const SlowTerminal::Options& options) {
+  SlowTerminal t(velra, VELRA_PACK, options);
+  if (!t.run_until([&] { return in_menu(t); }, 30 * second_us) ||
+      !t.run_until_quiet(rest_us, 30 * second_us)) {
+    return -1;
+  }
+  const std::int64_t enter = t.send("\r");
+  t.run_until([&] { return t.now_us() >= enter + 300'000; }, second_us);
+  const std::int64_t sent = t.send("\x03");
+  if (!t.run_until_exit(60 * second_us)) return -1;
+  return ms(t.arrivals().back().wire_us - sent);
+}
+
+void run(Run& r, const char* velra) {
+  r.terminal = std::make_unique<SlowTerminal>(velra, VELRA_PACK, r.options);
   SlowTerminal& t = *r.terminal;
   const auto fail = [&](const char* what) {
     std::fprintf(stderr, "%s: %s after %zu frames, %zu bytes; the screen shows:\n", r.name, what,
@@ -87,7 +105,7 @@ void run(Run& r) {
       const auto whole = t.first_frame_after(sent, true);
       if (!first || !whole) return fail("a key in the menu drew nothing");
       r.key_first_ms = std::max(r.key_first_ms, ms(first->time_us - sent));
-      r.key_whole_ms = std::max(r.key_whole_ms, ms(whole->time_us - sent));
+      r.key_whole_ms = std::max(r.key_whole_ms, ms(whole->wire_us - sent));
     }
   }
 
@@ -123,6 +141,7 @@ void run(Run& r) {
   r.screens.push_back(grab(t, 17));
   r.bytes = t.bytes();
   r.frames = t.frames();
+  r.ctrl_c_ms = ctrl_c_in_fade_ms(velra, r.options);
 }
 
 // The article as `less -R` gets it: the pack's pipe colours as 24-bit SGRs.
@@ -216,47 +235,63 @@ int main(int argc, char** argv) {
     compare_one_line_scroll();
     return 0;
   }
-  std::vector<Run> runs(4);
+  const char* velra = VELRA_BINARY;
+  const char* against = argc > 2 && std::string(argv[1]) == "--against" ? argv[2] : nullptr;
+  const auto losing = [](double rate, std::size_t answer) {
+    SlowTerminal::Options o = SlowTerminal::link(rate);
+    o.lost_answers = {answer};
+    return o;
+  };
   const std::pair<const char*, SlowTerminal::Options> links[] = {
-      {"unthrottled", {0, true}},
-      {"50 KB/s", {50'000, true}},
-      {"10 KB/s", {10'000, true}},
-      {"10 KB/s, no answers", {10'000, false}}};
-  for (std::size_t i = 0; i < runs.size(); ++i) {
-    runs[i].name = links[i].first;
-    runs[i].options = links[i].second;
-  }
-  bool ok = true;
-  for (Run& r : runs) {
-    run(r);
-    ok = ok && r.ok;
-  }
-  if (!ok) return 1;
-  const Run& base = runs.front();
-  std::printf(
-      "velra on an 80x25 pseudo-terminal at 24-bit colour; times in ms, (ratio to unthrottled); "
-      "goal at 10 KB/s: every ratio under 1.5, a key's frame within 250 ms\n");
-  std::printf("%-20s %15s %15s %15s %15s %15s %15s %9s %9s %8s %6s %s\n", "link", "to menu",
-              "fade out", "enter", "esc back", "enter+esc", "exit show", "key 1st", "key all",
-              "bytes", "frames", "same screens");
-  for (const Run& r : runs) {
-    const auto cell = [](double value, double against) {
-      char text[32];
-      std::snprintf(text, sizeof text, "%7.0f (%4.2f)", value, value / against);
-      return std::string(text);
-    };
-    std::string screens;
-    const char* names[] = {"viewer", "menu", "credits"};
-    for (std::size_t i = 0; i < r.screens.size() && i < base.screens.size(); ++i) {
-      if (!same(r.screens[i], base.screens[i])) screens += std::string(" ") + names[i];
+      {"unthrottled", SlowTerminal::link(0)},
+      {"first answer lost", losing(0, 0)},
+      {"a middle answer lost", losing(0, 6)},
+      {"never answers", SlowTerminal::link(0, false)},
+      {"50 KB/s", SlowTerminal::link(50'000)},
+      {"10 KB/s", SlowTerminal::link(10'000)},
+      {"10 KB/s, 1st lost", losing(10'000, 0)},
+      {"10 KB/s, no answers", SlowTerminal::link(10'000, false)}};
+  for (const char* binary : {velra, against}) {
+    if (binary == nullptr) continue;
+    std::vector<Run> runs(std::size(links));
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      runs[i].name = links[i].first;
+      runs[i].options = links[i].second;
     }
-    screens = screens.empty() ? "yes" : "NO:" + screens;
-    std::printf("%-20s %15s %15s %15s %15s %15s %15s %9.1f %9.1f %8zu %6zu %s\n", r.name,
-                cell(r.start_ms, base.start_ms).c_str(), cell(r.fade_ms, base.fade_ms).c_str(),
-                cell(r.enter_ms, base.enter_ms).c_str(), cell(r.esc_ms, base.esc_ms).c_str(),
-                cell(r.enter_ms + r.esc_ms, base.enter_ms + base.esc_ms).c_str(),
-                cell(r.exit_ms, base.exit_ms).c_str(), r.key_first_ms, r.key_whole_ms, r.bytes,
-                r.frames, screens.c_str());
+    bool ok = true;
+    for (Run& r : runs) {
+      run(r, binary);
+      ok = ok && r.ok;
+    }
+    if (!ok) return 1;
+    const Run& base = runs.front();
+    std::printf(
+        "%s on an 80x25 pseudo-terminal at 24-bit colour; times in ms, (ratio to unthrottled); "
+        "goal at 10 KB/s: every ratio under 1.5, a key's frame within 250 ms; Enter after a lost "
+        "answer at most 1.1; Ctrl-C in a fade within 500 ms\n",
+        binary);
+    std::printf("%-20s %15s %15s %15s %15s %15s %15s %9s %9s %9s %8s %6s %s\n", "link", "to menu",
+                "fade out", "enter", "esc back", "enter+esc", "exit show", "key 1st", "key wire",
+                "ctrl-c", "bytes", "frames", "same screens");
+    for (const Run& r : runs) {
+      const auto cell = [](double value, double against_ms) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%7.0f (%4.2f)", value, value / against_ms);
+        return std::string(text);
+      };
+      std::string screens;
+      const char* names[] = {"viewer", "menu", "credits"};
+      for (std::size_t i = 0; i < r.screens.size() && i < base.screens.size(); ++i) {
+        if (!same(r.screens[i], base.screens[i])) screens += std::string(" ") + names[i];
+      }
+      screens = screens.empty() ? "yes" : "NO:" + screens;
+      std::printf("%-20s %15s %15s %15s %15s %15s %15s %9.1f %9.1f %9.0f %8zu %6zu %s\n", r.name,
+                  cell(r.start_ms, base.start_ms).c_str(), cell(r.fade_ms, base.fade_ms).c_str(),
+                  cell(r.enter_ms, base.enter_ms).c_str(), cell(r.esc_ms, base.esc_ms).c_str(),
+                  cell(r.enter_ms + r.esc_ms, base.enter_ms + base.esc_ms).c_str(),
+                  cell(r.exit_ms, base.exit_ms).c_str(), r.key_first_ms, r.key_whole_ms,
+                  r.ctrl_c_ms, r.bytes, r.frames, screens.c_str());
+    }
   }
   compare_one_line_scroll();
   return 0;

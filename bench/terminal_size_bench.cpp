@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // A frame's cost against the terminal's size: composing and encoding one fade step (every cell
-// changes), one line of viewer scroll and one cell, from 80x25 up to 1000x400. Each size reports
+// changes), one line of viewer scroll, one cell, the first frame and the repaint after a resize
+// (from 80x25 to the size), from 80x25 up to 1000x400. Each size reports
 // its time per frame as a ratio to 80x25 measured in the same run, so effects keep their timing
 // however large the terminal: the goal is a ratio near 1 at every size.
 #include <benchmark/benchmark.h>
@@ -37,7 +38,7 @@ void draw_viewer(VgaDisplay& display, int first_line) {
   }
 }
 
-enum class Change { fade_step, scroll_line, one_cell };
+enum class Change { fade_step, scroll_line, one_cell, first_frame, resize_repaint };
 
 // Two successive frames for the change at that size.
 struct FramePair {
@@ -63,6 +64,9 @@ FramePair frames_for(Change change) {
     case Change::one_cell:
       pair.after->cell(23, 40) = Cell{'!', 0x4f};
       break;
+    case Change::first_frame:
+    case Change::resize_repaint:
+      break;
   }
   return pair;
 }
@@ -73,17 +77,22 @@ class FrameLoop {
   FrameLoop(Change change, int columns, int rows)
       : pair_(frames_for(change)),
         options_{columns, rows, ColourDepth::direct_24, true},
-        shown_(compose_screen(*pair_.before, options_)) {}
+        // After a resize the terminal showed the screen at its old size, 80x25.
+        shown_(compose_screen(*pair_.before, change == Change::resize_repaint
+                                                 ? ComposeOptions{80, 25, options_.depth, true}
+                                                 : options_)),
+        first_(change == Change::first_frame) {}
   std::size_t frame() {
     const TermScreen next = compose_screen(*pair_.after, options_);
     Pen pen;
-    return encode_frame(&shown_, next, {}, pen).size();
+    return encode_frame(first_ ? nullptr : &shown_, next, {}, pen).size();
   }
 
  private:
   FramePair pair_;
   ComposeOptions options_;
   TermScreen shown_;
+  bool first_;  // nothing is known of what the terminal shows
 };
 
 double seconds_per_frame(FrameLoop& loop, int frames) {
@@ -111,9 +120,10 @@ void BM_FrameAtSize(benchmark::State& state) {
 }
 
 void sizes(benchmark::internal::Benchmark* bench) {
-  constexpr int changes[] = {static_cast<int>(Change::fade_step),
-                             static_cast<int>(Change::scroll_line),
-                             static_cast<int>(Change::one_cell)};
+  constexpr int changes[] = {
+      static_cast<int>(Change::fade_step), static_cast<int>(Change::scroll_line),
+      static_cast<int>(Change::one_cell), static_cast<int>(Change::first_frame),
+      static_cast<int>(Change::resize_repaint)};
   constexpr int dimensions[][2] = {{80, 25},   {80, 24},   {200, 60},
                                    {500, 200}, {640, 270}, {1000, 400}};
   for (const int change : changes) {

@@ -28,6 +28,6 @@ struct IndexLoadResult {
 
 // Reads entries until the end of the data; a last group of one or two lines is still an
 // entry. Entries past the 50th are not read. `file` is the caller's reusable reader.
-IndexLoadResult load_index(DosTextFile& file, const char* path, IndexTable& table);
+[[nodiscard]] IndexLoadResult load_index(DosTextFile& file, const char* path, IndexTable& table);
 
 }  // namespace velra

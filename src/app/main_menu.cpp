@@ -132,7 +132,7 @@ void view_selected(Program& program) {
                         program.scheme, program.file,   program.saved_palette, program.data_path};
   view_article(context, program.index.keys[static_cast<std::size_t>(selected(program))].view());
   // Back from the viewer the menu is redrawn with the palette as it is: no fade.
-  draw_menu_screen(program);
+  redraw_menu_screen(program);
 }
 
 }  // namespace
@@ -160,13 +160,8 @@ void draw_tags(Console& console) {
   tag(notes_tag_column, "f2", "notes");
 }
 
-void draw_list(Program& program, int top) {
+void write_titles(Program& program, int top) {
   Console& console = program.console;
-  for (int r = 1; r <= list_rows; ++r) {
-    console.goto_xy(list_column, list_screen_row(r));
-    console.write_text(blanks(list_blanked_columns));
-    console.write_line();
-  }
   for (int r = 1; r <= list_rows; ++r) {
     console.goto_xy(list_column, list_screen_row(r));
     const std::size_t entry = static_cast<std::size_t>(top + r);
@@ -175,21 +170,39 @@ void draw_list(Program& program, int top) {
   }
 }
 
+void draw_list(Program& program, int top) {
+  Console& console = program.console;
+  for (int r = 1; r <= list_rows; ++r) {
+    console.goto_xy(list_column, list_screen_row(r));
+    console.write_text(blanks(list_blanked_columns));
+    console.write_line();
+  }
+  write_titles(program, top);
+}
+
 int thumb_row(const Program& program) {
   const int count = program.index.count;
   return thumb_first_row + (2 * thumb_travel * selected(program) + count) / (2 * count);
 }
 
-void draw_menu_screen(Program& program) {
+void draw_menu_picture(Program& program) {
   Console& console = program.console;
   prepare_pages(console);
   decode_screen(program.display, art::main_screen(), 0);
   draw_tags(console);
   console.set_text_color(list_colour);
   write_centred(console, blanks(footer_blanked_columns), footer_row);
+}
+
+void erase_picture_thumb(Console& console) {
   console.goto_xy(thumb_column, thumb_erased_row);
   console.write_char(' ');
   console.write_line();
+}
+
+void redraw_menu_screen(Program& program) {
+  draw_menu_picture(program);
+  erase_picture_thumb(program.console);
   draw_list(program, program.menu.top);
 }
 

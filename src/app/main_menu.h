@@ -27,10 +27,18 @@ inline constexpr int centred_column(int length) {
 
 void write_centred(Console& console, std::string_view text, int y);
 void draw_tags(Console& console);
+// The titles of the 11 list rows from entry top + 1, each written over what is there.
+void write_titles(Program& program, int top);
+// The list area blanked, then the titles.
 void draw_list(Program& program, int top);
-// The menu over its picture, the list from menu.top, with the palette as it is: at start-up
-// and back from the viewer. The selection is the menu loop's to draw.
-void draw_menu_screen(Program& program);
+// The menu's picture with its tags and the footer blanked, in the list's colour: the
+// screen's first part, at start-up and back from the viewer.
+void draw_menu_picture(Program& program);
+// The picture's own thumb mark on the track, erased.
+void erase_picture_thumb(Console& console);
+// Back from the viewer: the picture, the mark erased, then the list from menu.top, with the
+// palette as it is. The selection is the menu loop's to draw.
+void redraw_menu_screen(Program& program);
 // The thumb's screen row for the selection; the index must not be empty.
 int thumb_row(const Program& program);
 // Runs until Esc sets `quit`.

@@ -22,12 +22,18 @@ void load_index_or_fail(Program& program) {
   }
 }
 
+// The first menu screen. Unlike the redraw after an article, the first titles go onto the
+// picture without the list's blanks, and the picture's thumb mark is erased only after them
+// and after blinking is off: a title long enough to reach the mark's cell loses that
+// character until the list is next drawn.
 void draw_main_screen(Program& program) {
   play_intro(program.console);
+  draw_menu_picture(program);
   program.menu.top = 0;
   program.menu.row = 1;
-  draw_menu_screen(program);
+  write_titles(program, program.menu.top);
   program.display.set_blink(false);
+  erase_picture_thumb(program.console);
 }
 
 }  // namespace

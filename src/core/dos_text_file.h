@@ -35,13 +35,13 @@ class DosTextFile {
   // that may never come and a device such as /dev/zero never ends. The kind is checked on the
   // file opened, which is opened without waiting, so nothing put in place of a pack file can
   // block. Nothing is read yet: the first line or end test fills the buffer.
-  int open(const char* path);
+  [[nodiscard]] int open(const char* path);
   void close();
   bool is_open() const { return fd_ >= 0; }
 
   // Reads the next line, cut to 255 characters; the view stays valid until the next call.
   // Past the end of the data it gives empty lines. Returns 0 or the DOS error number.
-  int read_line(std::string_view& line) {
+  [[nodiscard]] int read_line(std::string_view& line) {
     // Inline for the article scan, which reads every line of the pack: a line whose end and
     // the byte after it are both in the buffer needs no more than a memchr.
     if (position_ < filled_) {
@@ -68,7 +68,7 @@ class DosTextFile {
   bool met_end_of_data_byte() const { return end_byte_met_; }
 
   // True when no data is left or the next byte is 26. Returns 0 or the DOS error number.
-  int at_end(bool& end) {
+  [[nodiscard]] int at_end(bool& end) {
     if (position_ < filled_) {
       end = false;
       return 0;
@@ -77,9 +77,9 @@ class DosTextFile {
   }
 
  private:
-  int refill();
-  int read_line_across_fills(std::string_view& line);
-  int at_end_after_fill(bool& end);
+  [[nodiscard]] int refill();
+  [[nodiscard]] int read_line_across_fills(std::string_view& line);
+  [[nodiscard]] int at_end_after_fill(bool& end);
 
   void check_call() {
     if (check_ != nullptr) check_(check_context_);

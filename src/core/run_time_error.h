@@ -18,9 +18,9 @@ inline constexpr int heap_overflow = 203;
 }  // namespace dos_error
 
 // Maps an errno value from opening a file to the number DOS would have given.
-int dos_error_from_errno(int errno_value);
+[[nodiscard]] int dos_error_from_errno(int errno_value);
 
 // "Runtime error N at PLACE."
-std::string run_time_error_message(int number, std::string_view place);
+[[nodiscard]] std::string run_time_error_message(int number, std::string_view place);
 
 }  // namespace velra

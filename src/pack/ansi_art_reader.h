@@ -50,7 +50,7 @@ struct AnsiArt {
   }
 };
 
-AnsiArt read_ansi_art(std::string_view file);
+[[nodiscard]] AnsiArt read_ansi_art(std::string_view file);
 
 // The 16 colours by name, as messages call them ("light cyan").
 std::string_view colour_name(int colour);

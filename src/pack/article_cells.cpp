@@ -75,15 +75,15 @@ ArticleCells draw_article_cells(const std::vector<std::string>& lines, int auto_
   return result;
 }
 
-std::optional<std::string> load_article_lines(const std::string& folder, std::string_view key,
-                                              std::vector<std::string>& lines) {
+std::optional<Failure> load_article_lines(const std::string& folder, std::string_view key,
+                                          std::vector<std::string>& lines) {
   const std::string path = folder + "/" + data_file_name;
   auto file = std::make_unique<DosTextFile>();
   LineStore store;
-  if (!store.allocate_slots()) return "out of memory for the line slots";
+  if (!store.allocate_slots()) return Failure{"out of memory for the line slots"};
   const ArticleLoadResult loaded = load_article(*file, path.c_str(), store, key);
   if (loaded.error != 0) {
-    return path + ": cannot be read (DOS error " + std::to_string(loaded.error) + ")";
+    return Failure{path + ": cannot be read (DOS error " + std::to_string(loaded.error) + ")"};
   }
   // The loader gives an empty article for a key it never finds, as velra shows it; a writer
   // asking for that key has mistyped it, so look for the begin marker.
@@ -92,13 +92,13 @@ std::optional<std::string> load_article_lines(const std::string& folder, std::st
     bool found = false;
     bool end = false;
     file = std::make_unique<DosTextFile>();
-    if (file->open(path.c_str()) != 0) return path + ": cannot be read";
+    if (file->open(path.c_str()) != 0) return Failure{path + ": cannot be read"};
     while (!found && file->at_end(end) == 0 && !end) {
       std::string_view line;
       if (file->read_line(line) != 0) break;
       found = line == begin;
     }
-    if (!found) return "no article with the key \"" + std::string(key) + "\" in " + path;
+    if (!found) return Failure{"no article with the key \"" + std::string(key) + "\" in " + path};
   }
   lines.clear();
   for (int n = 1; n <= loaded.count; ++n) lines.emplace_back(store.slot(n).view());

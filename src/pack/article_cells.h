@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "machine/vga_display.h"
+#include "pack/failure.h"
 
 namespace velra::pack {
 
@@ -30,7 +31,8 @@ ArticleCells draw_article_cells(const std::vector<std::string>& lines, int auto_
 
 // The article's lines as velra loads them from the pack in `folder` (cut to 179 characters,
 // at most 1199 lines), or a message: no data file, or no block with this key.
-std::optional<std::string> load_article_lines(const std::string& folder, std::string_view key,
-                                              std::vector<std::string>& lines);
+[[nodiscard]] std::optional<Failure> load_article_lines(const std::string& folder,
+                                                        std::string_view key,
+                                                        std::vector<std::string>& lines);
 
 }  // namespace velra::pack

@@ -43,4 +43,34 @@ void fold_caused_findings(std::vector<Diagnostic>& findings) {
   findings.resize(kept);
 }
 
+void fold_after_early_end(std::vector<Diagnostic>& index, std::vector<Diagnostic>& data,
+                          std::string_view after_end) {
+  const auto root = std::find_if(data.begin(), data.end(),
+                                 [](const Diagnostic& d) { return d.rule == "early-end"; });
+  if (root == data.end()) return;
+  std::vector<Note> notes;
+  std::erase_if(data, [&](const Diagnostic& d) {
+    if (d.rule != "missing-end") return false;
+    notes.push_back(
+        {d.file, d.line, d.column, "so the article begun here is cut short: " + d.message});
+    return true;
+  });
+  std::erase_if(index, [&](const Diagnostic& d) {
+    if (d.rule != "unknown-key") return false;
+    // The message quotes the begin marker looked for: "no block "--^^--begin: KEY" ...".
+    const std::size_t open = d.message.find('"');
+    const std::size_t close = d.message.find('"', open + 1);
+    if (open == std::string::npos || close == std::string::npos) return false;
+    const std::string marker = d.message.substr(open + 1, close - open - 1) + "\r\n";
+    if (after_end.find(marker) == std::string_view::npos) return false;
+    notes.push_back({d.file, d.line, d.column,
+                     "the block of this key lies after it, so velra shows the article empty"});
+    return true;
+  });
+  // Found again after the erasing above, which may have moved it.
+  const auto moved = std::find_if(data.begin(), data.end(),
+                                  [](const Diagnostic& d) { return d.rule == "early-end"; });
+  moved->notes.insert(moved->notes.end(), notes.begin(), notes.end());
+}
+
 }  // namespace velra::pack

@@ -62,8 +62,8 @@ std::string_view rule_hint(std::string_view rule) {
   return {};
 }
 
-std::optional<std::string> take_allowed_rules(std::string_view list,
-                                              std::set<std::string, std::less<>>& rules) {
+std::optional<Failure> take_allowed_rules(std::string_view list,
+                                          std::set<std::string, std::less<>>& rules) {
   std::size_t at = 0;
   while (at <= list.size()) {
     std::size_t end = list.find(',', at);
@@ -76,7 +76,7 @@ std::optional<std::string> take_allowed_rules(std::string_view list,
       if (const auto near = nearest_name(rule, check_rule_names)) {
         message += " (did you mean \"" + std::string(*near) + "\"?)";
       }
-      return message;
+      return Failure{message};
     }
     rules.emplace(rule);
     at = end + 1;

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "pack/failure.h"
+
 namespace velra::pack {
 
 inline constexpr std::array<std::string_view, 34> check_rule_names = {
@@ -33,7 +35,7 @@ inline bool is_check_rule(std::string_view name) {
 std::string_view rule_hint(std::string_view rule);
 
 // Adds the rules of an --allow list ("RULE[,RULE]") to `rules`; the message when one is no rule.
-std::optional<std::string> take_allowed_rules(std::string_view list,
-                                              std::set<std::string, std::less<>>& rules);
+[[nodiscard]] std::optional<Failure> take_allowed_rules(std::string_view list,
+                                                        std::set<std::string, std::less<>>& rules);
 
 }  // namespace velra::pack

@@ -19,13 +19,13 @@ char32_t cp437_code_point(std::uint8_t code);
 
 // The code for a code point: every glyph above, plus the control characters U+0001-U+001F
 // and U+007F taken as the same bytes (a tab typed in an editor is byte 9). None for the rest.
-std::optional<std::uint8_t> cp437_code_for(char32_t code_point);
+[[nodiscard]] std::optional<std::uint8_t> cp437_code_for(char32_t code_point);
 
 std::string cp437_to_utf8(std::string_view cp437);
 
 // Decodes one UTF-8 sequence at `at` into `code_point`: the length read, or 0 when the bytes
 // are malformed (cut short, overlong, a surrogate or past U+10FFFF).
-std::size_t decode_utf8(std::string_view text, std::size_t at, char32_t& code_point);
+[[nodiscard]] std::size_t decode_utf8(std::string_view text, std::size_t at, char32_t& code_point);
 
 // Each character of a UTF-8 text in turn, with its column counted in characters from 1:
 // `take(column, code_point)`, or `malformed(column, byte)` for bytes that are no UTF-8, where the
@@ -65,6 +65,7 @@ struct ConversionError {
 
 // The text's bytes, or the first character that cannot be converted (malformed UTF-8 or a
 // character code page 437 lacks).
-std::optional<ConversionError> utf8_to_cp437(std::string_view utf8, std::string& cp437);
+[[nodiscard]] std::optional<ConversionError> utf8_to_cp437(std::string_view utf8,
+                                                           std::string& cp437);
 
 }  // namespace velra::pack

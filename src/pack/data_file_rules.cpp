@@ -310,7 +310,8 @@ class DataFilePass {
         *state.end, Severity::error, "ended-early",
         "velra ends article " + quoted(keys_[k]) + " here: the " + std::to_string(lost) +
             (lost == 1 ? " line" : " lines") + " of text after it, up to another end marker of " +
-            quoted(keys_[k]) + " at line " + std::to_string(line.start.line) + ", are never shown");
+            quoted(keys_[k]) + " at line " + std::to_string(line.start.line) +
+            (lost == 1 ? ", is never shown" : ", are never shown"));
     added.width = join(end_marker_prefix, keys_[k]).view().size();
     added.notes.push_back(
         {out.file, line.start.line, line.start.column, "the end marker meant to end the article"});

@@ -20,7 +20,7 @@ namespace velra::pack {
 enum class ColourWhen { automatic, always, never };
 
 // "auto", "always" or "never", as --color takes it.
-std::optional<ColourWhen> parse_colour_when(std::string_view text);
+[[nodiscard]] std::optional<ColourWhen> parse_colour_when(std::string_view text);
 
 // What the program learnt of its error stream at start: whether it is a terminal, and whether
 // NO_COLOR asks for none. The program sets it once; tests leave it as it is (no colour).

@@ -8,6 +8,7 @@
 
 #include "app/index_file.h"
 #include "core/run_time_error.h"
+#include "host/files/whole_file.h"
 #include "pack/caused_findings.h"
 #include "pack/check_rules.h"
 #include "pack/command_arguments.h"
@@ -28,6 +29,15 @@ namespace {
 std::string file_in(const std::string& folder, const char* name) {
   if (folder.empty() || folder == ".") return name;
   return (std::filesystem::path(folder) / name).string();
+}
+
+// What follows the first byte 26 of a file, which velra never reads.
+// Only for notes: a file that cannot be read again gives none.
+std::string bytes_after_end_of_data(const std::string& path) {
+  std::string bytes;
+  if (files::read_whole_file(path, bytes)) return {};
+  const std::size_t end = bytes.find('\x1a');
+  return end == std::string::npos ? std::string() : bytes.substr(end + 1);
 }
 
 std::string dos_error_words(int error) {
@@ -79,7 +89,7 @@ int run_check(std::span<const std::string_view> args, std::ostream& out, std::os
   std::set<std::string, std::less<>> allowed_rules;
   if (const auto allow = parsed.arguments.value("allow")) {
     if (const auto error = take_allowed_rules(*allow, allowed_rules)) {
-      err << "velra-pack check: " << *error << '\n';
+      err << "velra-pack check: " << error->cause << '\n';
       return exit_cannot_run;
     }
   }
@@ -152,6 +162,11 @@ CheckReport check_pack(const std::string& folder, const CheckOptions& options) {
   sort_by_place(index.diagnostics.list);
   sort_by_place(data.diagnostics.list);
   fold_caused_findings(data.diagnostics.list);
+  if (std::any_of(data.diagnostics.list.begin(), data.diagnostics.list.end(),
+                  [](const Diagnostic& d) { return d.rule == "early-end"; })) {
+    fold_after_early_end(index.diagnostics.list, data.diagnostics.list,
+                         bytes_after_end_of_data(data_path));
+  }
   report.diagnostics = std::move(index.diagnostics.list);
   report.diagnostics.insert(report.diagnostics.end(), data.diagnostics.list.begin(),
                             data.diagnostics.list.end());

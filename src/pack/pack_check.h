@@ -27,7 +27,7 @@ struct CheckReport {
 };
 
 // Checks the pack in `folder`; diagnostics name its files as folder/velra01.ndx.
-CheckReport check_pack(const std::string& folder, const CheckOptions& options = {});
+[[nodiscard]] CheckReport check_pack(const std::string& folder, const CheckOptions& options = {});
 
 extern const PackCommand check_command;
 

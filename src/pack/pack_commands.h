@@ -14,6 +14,7 @@ namespace velra::pack {
 std::span<const PackCommand* const> pack_commands();
 
 // `args` excludes the program name; returns the exit code.
-int run_velra_pack(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
+[[nodiscard]] int run_velra_pack(std::span<const std::string_view> args, std::ostream& out,
+                                 std::ostream& err);
 
 }  // namespace velra::pack

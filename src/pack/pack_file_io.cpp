@@ -5,8 +5,8 @@
 
 namespace velra::pack {
 
-std::optional<std::string> read_file_bytes(const std::filesystem::path& path, std::string& bytes) {
-  if (const auto failure = files::read_whole_file(path, bytes)) return failure->message();
+std::optional<Failure> read_file_bytes(const std::filesystem::path& path, std::string& bytes) {
+  if (const auto failure = files::read_whole_file(path, bytes)) return Failure{failure->message()};
   return std::nullopt;
 }
 

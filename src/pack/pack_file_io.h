@@ -7,10 +7,12 @@
 #include <optional>
 #include <string>
 
+#include "pack/failure.h"
+
 namespace velra::pack {
 
 // The whole file, or a message saying why it cannot be read ("PATH: out of memory ...").
-[[nodiscard]] std::optional<std::string> read_file_bytes(const std::filesystem::path& path,
-                                                         std::string& bytes);
+[[nodiscard]] std::optional<Failure> read_file_bytes(const std::filesystem::path& path,
+                                                     std::string& bytes);
 
 }  // namespace velra::pack

@@ -40,11 +40,11 @@ class PackTextReader {
   ~PackTextReader();
 
   // 0 or the DOS error number velra would stop with.
-  int open(const char* path);
+  [[nodiscard]] int open(const char* path);
   // The next line, or `ended` once velra's reader is at its end. 0 or the DOS error number.
   // Inline for the check's pass over a whole data file: a short line ended by CR LF with no LF
   // in it, nearly every line of a pack, costs velra's own read and one search for LF.
-  int next(PackLine& line, bool& ended) {
+  [[nodiscard]] int next(PackLine& line, bool& ended) {
     if (const int error = file_.at_end(ended); error != 0) return error;
     if (ended) return ended_short();
     const std::uint64_t offset = file_.offset();
@@ -75,15 +75,16 @@ class PackTextReader {
  private:
   // At the end: a file that ran out before the size it had when opened was cut while being
   // read, and what was read is not the pack, so it is a read error, never a finding.
-  int ended_short() const {
+  [[nodiscard]] int ended_short() const {
     return !file_.met_end_of_data_byte() && file_.offset() < file_size_ ? dos_error::disk_read_error
                                                                         : 0;
   }
   // Sets the line's raw length and moves the position past it, for every other line.
-  int place_line(PackLine& line, std::size_t consumed);
+  [[nodiscard]] int place_line(PackLine& line, std::size_t consumed);
   // A line the reader cut at 255: its length before the cut and its LFs, from its own bytes.
-  int measure_cut_line(std::uint64_t offset, std::size_t consumed, std::size_t& raw_length,
-                       std::size_t& feed_count, std::size_t& last_feed);
+  [[nodiscard]] int measure_cut_line(std::uint64_t offset, std::size_t consumed,
+                                     std::size_t& raw_length, std::size_t& feed_count,
+                                     std::size_t& last_feed);
 
   DosTextFile file_;
   std::FILE* raw_ = nullptr;  // for the rare line longer than the reader keeps

@@ -13,7 +13,7 @@
 namespace velra::pack {
 
 // The source, or why this pack cannot be kept in a source folder (file and line of the cause).
-std::variant<PackSource, SourceError> unpack_pack_files(std::string_view index,
-                                                        std::string_view data);
+[[nodiscard]] std::variant<PackSource, SourceError> unpack_pack_files(std::string_view index,
+                                                                      std::string_view data);
 
 }  // namespace velra::pack

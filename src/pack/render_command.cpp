@@ -123,7 +123,7 @@ int run_render(std::span<const std::string_view> args, std::ostream& out, std::o
 
   std::vector<std::string> lines;
   if (const auto error = load_article_lines(folder, key, lines)) {
-    err << "velra-pack render: " << *error << '\n';
+    err << "velra-pack render: " << error->cause << '\n';
     return exit_cannot_run;
   }
   if (lines.empty()) {

@@ -31,7 +31,7 @@ struct SauceSplit {
 
 // Finds the record at the end of `file`; without one the whole file is the text, up to a
 // byte 26 if there is one (DOS's end of text, which editors write before the record).
-SauceSplit split_sauce(std::string_view file);
+[[nodiscard]] SauceSplit split_sauce(std::string_view file);
 
 // The record's 128 bytes, preceded by the byte 26 that ends the text. Fields longer than
 // their room are cut; `text_size` is the size of the text before the byte 26.

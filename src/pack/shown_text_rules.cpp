@@ -19,7 +19,8 @@ constexpr std::uint8_t line_feed = 10;
 // on a terminal (spaces, joiners, direction marks).
 std::string utf8_character_words(std::string_view sequence) {
   char32_t code_point = 0;
-  decode_utf8(sequence, 0, code_point);
+  // The sequence is one whole character, measured so before: its length is known already.
+  (void)decode_utf8(sequence, 0, code_point);
   std::string words = code_point_name(code_point);
   const bool invisible = code_point == 0xa0 || code_point == 0xad ||
                          (code_point >= 0x2000 && code_point <= 0x200f) ||

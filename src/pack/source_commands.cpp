@@ -114,8 +114,15 @@ std::size_t report_source_errors(const std::vector<SourceError>& source_errors,
 // A failed build leaves the pack folder as it was, so that make or CI never takes a broken
 // pack for an up-to-date one.
 int nothing_written(const fs::path& pack_folder, std::ostream& err) {
-  err << "velra-pack build: nothing written: " << (pack_folder / index_file_name).string()
-      << " and " << (pack_folder / data_file_name).string() << " are as they were\n";
+  std::error_code failed;
+  const bool old_pack = fs::exists(fs::symlink_status(pack_folder / index_file_name, failed)) ||
+                        fs::exists(fs::symlink_status(pack_folder / data_file_name, failed));
+  err << "velra-pack build: nothing written";
+  if (old_pack) {
+    err << ": " << (pack_folder / index_file_name).string() << " and "
+        << (pack_folder / data_file_name).string() << " are as they were";
+  }
+  err << '\n';
   return exit_errors;
 }
 
@@ -142,7 +149,7 @@ int run_build(std::span<const std::string> args, std::ostream& out, std::ostream
   settings.colour = colour_wanted(*when);
   if (const auto allow = parsed.arguments.value("allow")) {
     if (const auto error = take_allowed_rules(*allow, settings.allowed_rules)) {
-      err << "velra-pack build: " << *error << '\n';
+      err << "velra-pack build: " << error->cause << '\n';
       return exit_cannot_run;
     }
   }
@@ -231,7 +238,7 @@ int run_unpack(std::span<const std::string> args, std::ostream& out, std::ostrea
   std::string data;
   for (const auto& [name, bytes] : {std::pair{index_file_name, &index}, {data_file_name, &data}}) {
     if (const auto error = read_file_bytes(pack_folder / name, *bytes)) {
-      err << "velra-pack: " << *error << '\n';
+      err << "velra-pack: " << error->cause << '\n';
       return exit_cannot_run;
     }
   }
@@ -244,10 +251,12 @@ int run_unpack(std::span<const std::string> args, std::ostream& out, std::ostrea
   }
   const auto& source = std::get<PackSource>(unpacked);
   if (const auto error = write_source_folder(source, source_folder)) {
-    err << "velra-pack: " << *error << "; nothing written\n";
+    err << "velra-pack: " << error->cause << "; nothing written\n";
     return exit_errors;
   }
-  out << "unpacked " << source.articles.size() << " articles into " << source_folder.string()
+  // unpack writes a folder; what it says of it goes with its diagnostics, to stderr.
+  static_cast<void>(out);
+  err << "unpacked " << source.articles.size() << " articles into " << source_folder.string()
       << '\n';
   return exit_clean;
 }

@@ -23,15 +23,17 @@ struct BuildSettings {
 
 // velra-pack build [--werror] [--allow RULE] [--color WHEN] SRC OUT: 0 when built and clean, 1 on
 // errors (source or check), 2 when the arguments are wrong.
-int run_build(std::span<const std::string> args, std::ostream& out, std::ostream& err);
+[[nodiscard]] int run_build(std::span<const std::string> args, std::ostream& out,
+                            std::ostream& err);
 
 // check on a source folder: built as build would, into a temporary folder, checked there and
 // reported at the source's lines, then removed. 0 clean, 1 errors, 2 when nothing could be built.
-int check_source_folder(const std::filesystem::path& source_folder, const BuildSettings& settings,
-                        std::ostream& err);
+[[nodiscard]] int check_source_folder(const std::filesystem::path& source_folder,
+                                      const BuildSettings& settings, std::ostream& err);
 
 // velra-pack unpack DIR SRC: 0 when unpacked, 1 when the pack cannot be read or held exactly,
 // 2 when the arguments are wrong.
-int run_unpack(std::span<const std::string> args, std::ostream& out, std::ostream& err);
+[[nodiscard]] int run_unpack(std::span<const std::string> args, std::ostream& out,
+                             std::ostream& err);
 
 }  // namespace velra::pack

@@ -466,14 +466,15 @@ SourceReadResult read_source_folder(const fs::path& folder) {
   return FolderReader(folder).read();
 }
 
-std::optional<std::string> write_source_folder(const PackSource& source, const fs::path& folder) {
+std::optional<Failure> write_source_folder(const PackSource& source, const fs::path& folder) {
   std::error_code failed;
   if (fs::exists(folder, failed) && !fs::is_empty(folder, failed)) {
-    return folder.string() + " is not empty: unpack writes into a new or empty folder only";
+    return Failure{folder.string() +
+                   " is not empty: unpack writes into a new or empty folder only"};
   }
   // The whole folder or nothing: a full disk leaves no half source folder behind.
   files::StagedFiles staged;
-  if (auto failure = staged.begin(folder)) return failure->message();
+  if (auto failure = staged.begin(folder)) return Failure{failure->message()};
 
   std::string order =
       "# The menu order: one article a line, each the name of a .txt file in this folder.\n";
@@ -494,16 +495,16 @@ std::optional<std::string> write_source_folder(const PackSource& source, const f
     text += '\n';
     for (const auto& line : article.lines) put_utf8_line(text, line);
     if (auto failure = staged.add(article.name + article_extension, text)) {
-      return failure->message();
+      return Failure{failure->message()};
     }
   }
-  if (auto failure = staged.add(order_file_name, order)) return failure->message();
+  if (auto failure = staged.add(order_file_name, order)) return Failure{failure->message()};
   if (!source.preamble.empty()) {
     std::string text;
     for (const auto& line : source.preamble) put_utf8_line(text, line);
-    if (auto failure = staged.add(preamble_file_name, text)) return failure->message();
+    if (auto failure = staged.add(preamble_file_name, text)) return Failure{failure->message()};
   }
-  if (auto failure = staged.commit()) return failure->message();
+  if (auto failure = staged.commit()) return Failure{failure->message()};
   return std::nullopt;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "pack/failure.h"
 #include "pack/pack_source.h"
 
 namespace velra::pack {
@@ -25,14 +26,14 @@ struct SourceReadResult {
 
 // Every fault of the folder, not just the first; file names are `folder` joined with the
 // file's name, as the writer typed the folder.
-SourceReadResult read_source_folder(const std::filesystem::path& folder);
+[[nodiscard]] SourceReadResult read_source_folder(const std::filesystem::path& folder);
 
 // A name a source file may have: letters, digits, "-", "_" and ".", not starting with ".", so
 // that a name taken from a pack can never reach outside the folder.
 bool is_safe_article_name(std::string_view name);
 
 // Writes the folder, which must not exist or be empty; an error message on failure.
-std::optional<std::string> write_source_folder(const PackSource& source,
-                                               const std::filesystem::path& folder);
+[[nodiscard]] std::optional<Failure> write_source_folder(const PackSource& source,
+                                                         const std::filesystem::path& folder);
 
 }  // namespace velra::pack

@@ -5,6 +5,7 @@
 #include <bitset>
 #include <cstdint>
 #include <map>
+#include <new>
 #include <set>
 #include <string_view>
 
@@ -106,7 +107,8 @@ class StaleTextViewer {
     impl_.record_frames = false;
     program_.data_path = data_path;
     save_palette(program_.display, program_.saved_palette);
-    program_.lines.allocate_slots();
+    // velra-pack's main reports memory running out as it does everywhere else.
+    if (!program_.lines.allocate_slots()) throw std::bad_alloc();
     // The menu turns blinking off before any article is opened.
     program_.display.set_blink(false);
   }

@@ -82,13 +82,13 @@ bool holds_earlier_page(const fs::path& folder) {
 }
 
 // The index's entries as velra's menu has them, and each one's article as the viewer shows it.
-std::optional<std::string> read_articles(const fs::path& pack, std::vector<PageArticle>& articles,
-                                         Dac& dac) {
+[[nodiscard]] std::optional<Failure> read_articles(const fs::path& pack,
+                                                   std::vector<PageArticle>& articles, Dac& dac) {
   auto file = std::make_unique<DosTextFile>();
   auto table = std::make_unique<IndexTable>();
   const std::string index_path = (pack / index_file_name).string();
   if (load_index(*file, index_path.c_str(), *table).error != 0) {
-    return index_path + ": cannot be read";
+    return Failure{index_path + ": cannot be read"};
   }
   dac = VgaDisplay().dac();
   for (int i = 1; i <= table->count; ++i) {
@@ -184,7 +184,7 @@ int run_web(std::span<const std::string_view> args, std::ostream& out, std::ostr
   std::vector<PageArticle> articles;
   PageParts parts;
   Dac dac{};
-  if (const auto problem = read_articles(pack, articles, dac)) return cannot(err, *problem);
+  if (const auto problem = read_articles(pack, articles, dac)) return cannot(err, problem->cause);
   const std::vector<std::uint8_t> icon = page_icon_png();
   if (!icon.empty()) copied[icon_file] = std::string(icon.begin(), icon.end());
   for (const auto& [name, bytes] : copied) parts.digests[name] = sha256_hex(bytes);

@@ -32,12 +32,12 @@ std::string page_description(const std::vector<PageArticle>& articles);
 
 // index.html: the template's marked head and pack parts replaced. Nothing when the template
 // lacks one of the marks (a browser build from before the marks).
-std::optional<std::string> page_index_html(const std::string& page_template,
-                                           const PageParts& parts);
+[[nodiscard]] std::optional<std::string> page_index_html(const std::string& page_template,
+                                                         const PageParts& parts);
 
 // sw.js: the template's marked file list replaced by `digests` (index.html's own included).
-std::optional<std::string> page_service_worker(const std::string& worker_template,
-                                               const std::map<std::string, std::string>& digests);
+[[nodiscard]] std::optional<std::string> page_service_worker(
+    const std::string& worker_template, const std::map<std::string, std::string>& digests);
 
 // A string as a JSON string literal that is safe inside a <script> element.
 std::string json_string(const std::string& utf8);

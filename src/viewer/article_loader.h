@@ -32,7 +32,7 @@ struct ArticleLoadResult {
 // "--^^--end: " + key, each cut to 255. The first block with the key is loaded. A begin marker
 // that never comes gives an empty article; a missing end marker ends the article at the end
 // of the data, and slot count + 1 is then left empty.
-ArticleLoadResult load_article(DosTextFile& file, const char* path, LineStore& lines,
-                               std::string_view key);
+[[nodiscard]] ArticleLoadResult load_article(DosTextFile& file, const char* path, LineStore& lines,
+                                             std::string_view key);
 
 }  // namespace velra

@@ -37,8 +37,9 @@ void draw_text_rows(ViewerContext& context, const ViewerState& state) {
   for (int j = 1; j <= text_rows; ++j) {
     console.goto_xy(1, j);
     const int n = state.top + j;
-    // Past the article's end an empty line, not the end marker or an earlier article, written
-    // like any other: in auto colours it reseeds the generator (with 0), as every line does.
+    // Past the article's end an empty line, not the end marker or an earlier article's line
+    // left in the slot, in pipe mode as in auto mode; written like any other, so it blanks
+    // its row in the colours in effect, and in auto colours reseeds the generator (with 0).
     const std::string_view line =
         n > state.count ? std::string_view{} : context.lines.slot(n).view();
     draw_article_line(console, context.random, context.pipe, state.auto_colour ? context.scheme : 0,

@@ -20,7 +20,7 @@ class LineStore {
 
   // Obtains the slots without throwing; false when the memory cannot be had. A second call
   // keeps the slots already held.
-  bool allocate_slots();
+  [[nodiscard]] bool allocate_slots();
   bool allocated() const { return storage_ != nullptr; }
 
   // Slots are numbered 1-1200; the slots must have been allocated. A slot never written holds

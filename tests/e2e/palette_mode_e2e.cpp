@@ -148,5 +148,48 @@ TEST(PaletteMode, AStopDuringTheStartUpQuestionKeepsItsAnswersFromTheShell) {
   EXPECT_EQ(after.find("[0n"), std::string::npos) << "the status answer reached the shell";
 }
 
+// A terminal whose answers take longer than the start-up question waits (an intercontinental
+// ssh round trip), and velra ending early by each way out: the answers on their way are read
+// off before the shell gets the terminal, never typed at its prompt.
+TEST(PaletteMode, EveryEarlyWayOutKeepsLateAnswersFromTheShell) {
+  char scratch[] = "/tmp/velra-no-pack-XXXXXX";
+  ASSERT_NE(::mkdtemp(scratch), nullptr);
+  const struct {
+    const char* label;
+    const char* folder;  // where velra runs
+    const char* keys;    // typed once the question is seen; none: a signal instead
+  } ways[] = {
+      {"no pack in the folder", scratch, ""},
+      {"Ctrl-C", VELRA_PACK, "\x03"},
+      {"Ctrl-\\", VELRA_PACK, "\x1c"},
+      {"SIGTERM", VELRA_PACK, nullptr},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.label);
+    SlowTerminal::Options o = options(true);
+    o.answer_delay_us = 600'000;
+    const std::string shell_after =
+        std::string(VELRA_BINARY) + "; stty -icanon min 0 time 5; echo SHELL:; cat -v; echo :END";
+    SlowTerminal t("/bin/sh", way.folder, o, {"-c", shell_after});
+    ASSERT_TRUE(t.run_until_written("\x1b]4;1;?", 10 * second_us)) << "velra never asked";
+    const std::size_t asked = t.output().size();
+    if (way.keys == nullptr) {
+      ASSERT_EQ(::system(("pkill -TERM -x -P " + std::to_string(t.pid()) + " velra").c_str()), 0);
+    } else {
+      t.send(way.keys);
+    }
+    ASSERT_TRUE(t.run_until_exit(20 * second_us));
+    const std::string& out = t.output();
+    const std::size_t shell = out.find("SHELL:");
+    ASSERT_NE(shell, std::string::npos) << out;
+    const std::size_t end = out.find(":END", shell);
+    ASSERT_NE(end, std::string::npos);
+    const std::string typed = out.substr(shell + 6, end - shell - 6);
+    EXPECT_EQ(typed.find('^'), std::string::npos) << "reached the shell: " << typed;
+    EXPECT_EQ(out.find("rgb:", asked), std::string::npos) << "the colour answer was echoed";
+  }
+  ::rmdir(scratch);
+}
+
 }  // namespace
 }  // namespace velra::testing

@@ -7,6 +7,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "support/slow_terminal.h"
 
@@ -70,10 +72,10 @@ bool same(const TerminalModel& a, const TerminalModel& b) {
 
 TEST(SlowLink, IntoAnArticleAndBackAtTenKilobytesASecond) {
   Trip fast;
-  take_trip({0, true}, fast);
+  take_trip(SlowTerminal::link(0, true), fast);
   if (HasFatalFailure()) return;
   Trip slow;
-  take_trip({10'000, true}, slow);
+  take_trip(SlowTerminal::link(10'000, true), slow);
   if (HasFatalFailure()) return;
   EXPECT_TRUE(same(*slow.viewer, *fast.viewer)) << "the article's screen differs";
   EXPECT_TRUE(same(*slow.menu, *fast.menu)) << "the menu's screen differs";
@@ -86,12 +88,113 @@ TEST(SlowLink, IntoAnArticleAndBackAtTenKilobytesASecond) {
   // A terminal that never answers the status query is not waited on for good: it still gets
   // frame after frame, paced by the kernel alone, and the same screens in the end.
   Trip silent;
-  take_trip({10'000, false}, silent);
+  take_trip(SlowTerminal::link(10'000, false), silent);
   if (HasFatalFailure()) return;
   EXPECT_GT(silent.status_queries, 0u);
   EXPECT_GE(silent.frames_into_article, 4u) << "frames held back for an answer";
   EXPECT_TRUE(same(*silent.viewer, *fast.viewer)) << "the article's screen differs";
   EXPECT_TRUE(same(*silent.menu, *fast.menu)) << "the menu's screen differs";
+}
+
+// velra run by a shell that afterwards shows with cat -v whatever reached the tty, as a prompt
+// would have taken it.
+std::vector<std::string> shell_after_velra() {
+  return {"-c", std::string(VELRA_BINARY) +
+                    "; echo STATUS:$?; stty -icanon min 0 time 5; echo SHELL:; cat -v; echo :END"};
+}
+
+// What reached the shell after velra, as cat -v showed it; none if the shell never got there.
+std::optional<std::string> typed_at_shell(const SlowTerminal& t) {
+  const std::string& out = t.output();
+  const std::size_t shell = out.find("SHELL:");
+  if (shell == std::string::npos) return std::nullopt;
+  const std::size_t end = out.find(":END", shell);
+  if (end == std::string::npos) return std::nullopt;
+  std::string typed = out.substr(shell + 6, end - shell - 6);
+  std::erase_if(typed, [](char c) { return c == '\r' || c == '\n'; });
+  return typed;
+}
+
+struct Fault {
+  const char* label;
+  SlowTerminal::Options options;
+  bool trip = true;  // into an article and back before Ctrl-C; else Ctrl-C at the first frame
+};
+
+SlowTerminal::Options with(void (*change)(SlowTerminal::Options&)) {
+  SlowTerminal::Options o;
+  change(o);
+  return o;
+}
+
+// Whatever goes wrong with the terminal's answers, none of them is typed at the shell, and none
+// becomes a key: the trip ends on the very screens an all-answering terminal shows, and Ctrl-C
+// (not an Esc of the answers' making) ends velra.
+TEST(SlowLink, FaultyAnswersNeverReachTheShellNorBecomeKeys) {
+  const Fault faults[] = {
+      {"every answer in time", {}},
+      {"answers 200 ms late", with([](auto& o) { o.answer_delay_us = 200'000; })},
+      {"answers 600 ms late", with([](auto& o) { o.answer_delay_us = 600'000; })},
+      {"the first answer lost", with([](auto& o) { o.lost_answers = {0}; })},
+      {"a middle answer lost", with([](auto& o) { o.lost_answers = {6}; })},
+      {"two answers lost", with([](auto& o) {
+         o.lost_answers = {3, 4};
+       })},
+      {"every answer twice", with([](auto& o) { o.duplicate_after_us = 30'000; })},
+      {"split at every byte", with([](auto& o) { o.byte_gap_us = 0; })},
+      {"split at every byte, 40 ms apart", with([](auto& o) { o.byte_gap_us = 40'000; })},
+      {"split at every byte, 80 ms apart", with([](auto& o) { o.byte_gap_us = 80'000; })},
+      {"other replies and garbage among them", with([](auto& o) { o.garbage = true; })},
+      {"X10 and SGR mouse reports among them", with([](auto& o) { o.mouse_reports = true; })},
+      {"10 KB/s", with([](auto& o) { o.bytes_per_second = 10'000; })},
+      {"10 KB/s, the first answer lost", with([](auto& o) {
+         o.bytes_per_second = 10'000;
+         o.lost_answers = {0};
+       })},
+      {"never answering", with([](auto& o) { o.answers_status = false; })},
+      {"10 KB/s, never answering", with([](auto& o) {
+         o.bytes_per_second = 10'000;
+         o.answers_status = false;
+       })},
+      {"1 KB/s", with([](auto& o) { o.bytes_per_second = 1'000; }), false},
+      {"5 KB/s, answers 600 ms late", with([](auto& o) {
+         o.bytes_per_second = 5'000;
+         o.answer_delay_us = 600'000;
+       }),
+       false},
+  };
+  // The first row's screens, at rest, are the ones every other row must come to.
+  std::optional<TerminalModel> menu, viewer, menu_again;
+  const auto reach = [](SlowTerminal& t, std::optional<TerminalModel>& first,
+                        bool (*shows)(const SlowTerminal&)) {
+    if (!first) {
+      if (!t.run_until([&] { return shows(t); }, 60 * second_us)) return false;
+      if (!t.run_until_settled(rest_us, 60 * second_us)) return false;
+      first = t.screen();
+      return true;
+    }
+    return t.run_until([&] { return t.same_screen(*first); }, 60 * second_us);
+  };
+  for (const Fault& fault : faults) {
+    SCOPED_TRACE(fault.label);
+    SlowTerminal t("/bin/sh", VELRA_PACK, fault.options, shell_after_velra());
+    ASSERT_TRUE(t.started());
+    if (fault.trip) {
+      ASSERT_TRUE(reach(t, menu, in_menu)) << "the menu never came";
+      t.send("\x1b[B\r");
+      ASSERT_TRUE(reach(t, viewer, in_viewer)) << "the article never came";
+      t.send("\x1b");
+      ASSERT_TRUE(reach(t, menu_again, in_menu)) << "the menu never came back";
+    } else {
+      ASSERT_TRUE(t.run_until([&] { return t.frames() > 0; }, 60 * second_us));
+    }
+    t.send("\x03");
+    ASSERT_TRUE(t.run_until_exit(60 * second_us));
+    EXPECT_NE(t.output().find("STATUS:255"), std::string::npos) << "velra did not end by Ctrl-C";
+    const std::optional<std::string> typed = typed_at_shell(t);
+    ASSERT_TRUE(typed) << "the shell never ran";
+    EXPECT_EQ(*typed, "") << "reached the shell";
+  }
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # velra-window as a user sees it, under Xvfb: the intro, the menu and its highlight moving, a
 # fade into the viewer on a pipe-code article, the exit show's credits kept until a key, and
-# the exit codes for Esc, Ctrl-C and closing the window. Screens are read back with xwd.
+# the exit codes for Esc, Ctrl-C and closing the window; a missing index's run-time error shown
+# in the window. Screens are read back with xwd.
 #   window_test.sh PATH/TO/velra-window   (VELRA_FIXTURES: the fixture packs)
 set -euo pipefail
 program=$(realpath "$1")
@@ -34,7 +35,7 @@ highlight_row() {
   echo none
 }
 
-# --- Before any window: the version, no display, and a pack folder without an index -------
+# --- Before any window: the version and no display -----------------------------------------
 "$program" --version | grep -Eqx 'velra-window [0-9]+\.[0-9]+\.[0-9]+' ||
   fail "--version printed: $("$program" --version 2>&1)"
 ok "--version prints the release number"
@@ -44,13 +45,40 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$program" >/dev/null 2>"$scratch/err" || code
 grep -q "no display.*run velra" "$scratch/err" || fail "without a display: $(cat "$scratch/err")"
 [ "$(wc -l <"$scratch/err")" = 1 ] || fail "without a display, more than one line: $(cat "$scratch/err")"
 ok "without a display: one line pointing to velra, exit code 1"
+
+# --- A folder without an index: the run-time error in a window, as DOS wrote it -----------
+# Started from a desktop there is no terminal: the window shows the message, white-grey
+# (AAAAAA) on the black screen's first row, until a key or a close; stderr has it too.
 mkdir "$scratch/empty"
-code=0
-(cd "$scratch/empty" && exec "$program") >/dev/null 2>"$scratch/err" || code=$?
-[ "$code" = 2 ] || fail "without an index the exit code is $code, not 2"
-grep -qx "Runtime error 2 at .*velra01.ndx." "$scratch/err" || fail "without an index: $(cat "$scratch/err")"
-[ -z "$(xdotool search --name '^velra$' 2>/dev/null)" ] || fail "a window opened for a missing index"
-ok "a missing index: the run-time error on stderr, exit code 2, no window"
+error_shown() {
+  shot "$scratch/error.xwd"
+  local length=$1 text_right=$(($1 * 9))
+  [ "$(image count "$scratch/error.xwd" 170 170 170 0 "$(row_bottom 0)" 0 "$text_right")" -gt $((length * 20)) ] &&
+    [ "$(image count "$scratch/error.xwd" 170 170 170 0 "$(row_bottom 0)" "$text_right" 720)" = 0 ] &&
+    [ "$(image count "$scratch/error.xwd" 0 0 0 "$(row_top 2)" 540)" = $((720 * (540 - $(row_top 2)))) ]
+}
+for way_out in key close; do
+  pack=$scratch/empty start_window
+  wait_until 10 grep -q "^Runtime error" "$scratch/app.log" || fail "no run-time error on stderr"
+  message=$(grep -m1 "^Runtime error" "$scratch/app.log")
+  [[ $message == "Runtime error 2 at "*"velra01.ndx." ]] || fail "without an index: $message"
+  wait_until 10 error_shown "${#message}" ||
+    fail "the window does not show '$message' on its first row of a black screen"
+  sleep 1
+  kill -0 "$app_pid" 2>/dev/null || fail "velra-window ended without waiting for a key"
+  error_shown "${#message}" || fail "the run-time error did not stay"
+  if [ "$way_out" = key ]; then
+    xdotool key --window "$window" x 2>/dev/null || true
+  else
+    python3 "$here/wm_close.py" "$window"
+  fi
+  wait_for_exit 10
+  # The window may be gone before the key's release reaches it: let the server's x go, or it
+  # repeats into the next window as held.
+  xdotool keyup x 2>/dev/null || true
+  [ "$code" = 2 ] || fail "without an index, after a $way_out the exit code is $code, not 2"
+done
+ok "a missing index: the run-time error in the window until a key or a close, on stderr, exit code 2"
 
 # --- The intro, the menu and its highlight ------------------------------------------------
 start_window

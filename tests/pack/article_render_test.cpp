@@ -28,7 +28,7 @@ const std::string render_pack = std::string(VELRA_FIXTURES) + "/render";
 std::vector<std::string> small_article() {
   std::vector<std::string> lines;
   const auto error = load_article_lines(render_pack, "small", lines);
-  EXPECT_FALSE(error) << *error;
+  EXPECT_FALSE(error) << error->cause;
   return lines;
 }
 

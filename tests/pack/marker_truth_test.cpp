@@ -31,7 +31,10 @@ std::vector<std::string> viewer_rows(const std::string& data_path, const std::st
   Program program{front_end};
   program.data_path = data_path;
   save_palette(program.display, program.saved_palette);
-  program.lines.allocate_slots();
+  if (!program.lines.allocate_slots()) {
+    ADD_FAILURE() << "no memory for the line slots";
+    return {};
+  }
   ViewerContext context{program.console, program.random, program.lines,         program.pipe,
                         program.scheme,  program.file,   program.saved_palette, program.data_path};
   ViewerState state = open_article(context, key);

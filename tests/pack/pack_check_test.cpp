@@ -266,6 +266,22 @@ TEST(PackCheck, StaleTextIsFoundWhenScrollingAndAfterTab) {
   EXPECT_EQ(message.find("Tab"), std::string::npos) << message;
 }
 
+TEST(PackCheck, ByteTwentySixIsOneErrorWithWhatItCutsAsNotes) {
+  // The first article is cut by the byte, the second lies wholly after it.
+  TempDir dir;
+  dir.write("velra01.ndx", entry("ann", "first", "a") + entry("ann", "second", "b"));
+  dir.write("velra01.dat",
+            "--^^--begin: a\r\npress \x1a on\r\n--^^--end: a\r\n" + block("b", {"text"}));
+  const CheckReport report = check_pack(dir.path().string());
+  ASSERT_EQ(findings(report), std::vector<std::string>{"dat:2:7 early-end"});
+  const std::vector<Note>& notes = report.diagnostics.front().notes;
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_TRUE(notes[0].file.ends_with("velra01.dat"));
+  EXPECT_EQ(notes[0].line, 1u);  // the begin marker of the block cut short
+  EXPECT_TRUE(notes[1].file.ends_with("velra01.ndx"));
+  EXPECT_EQ(notes[1].line, 6u);  // the key whose block lies after the byte
+}
+
 TEST(PackCheck, PlacesFollowEditorLinesPastLoneLineFeedsAndCarriageReturns) {
   // velra reads "one\ntwo" as one line; an editor shows two, so the next finding is on line 4.
   TempDir dir;

@@ -35,7 +35,7 @@ old_pack() {  # old_pack FOLDER: a pack whose files have old times
   touch -d '2001-02-03 04:05:06' "$1/velra01.ndx" "$1/velra01.dat"
 }
 
-"$program" unpack "$shipped" "$scratch/src" >/dev/null
+expect_exit 0 "unpack the shipped pack" "$program" unpack "$shipped" "$scratch/src"
 printf 'my own shell settings\n' >"$scratch/bashrc"
 touch -d '2001-02-03 04:05:06' "$scratch/bashrc"
 bashrc_before=$(state "$scratch" | grep ' ./bashrc\| bashrc$')

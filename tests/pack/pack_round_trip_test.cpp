@@ -129,7 +129,7 @@ TEST(PackRoundTrip, UnpackWritesOnlyIntoAnEmptyFolder) {
   source.articles.push_back(article);
   const auto refused = write_source_folder(source, scratch.path());
   ASSERT_TRUE(refused);
-  EXPECT_NE(refused->find("not empty"), std::string::npos);
+  EXPECT_NE(refused->cause.find("not empty"), std::string::npos);
   EXPECT_EQ(read_bytes(scratch.file("keep.txt")), "mine");
 }
 

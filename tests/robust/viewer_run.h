@@ -3,6 +3,7 @@
 // for tests that open one article from a data file written into a scratch folder.
 #pragma once
 
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,7 +27,9 @@ struct ViewerRun {
   ViewerContext context{machine.console, random, lines,         pipe,
                         scheme,          file,   saved_palette, data_path};
 
-  ViewerRun() { lines.allocate_slots(); }
+  ViewerRun() {
+    if (!lines.allocate_slots()) throw std::bad_alloc();
+  }
 
   // Views the article; the program's end, if it comes, is returned instead.
   std::optional<ProgramEnded> view(std::string_view key) {

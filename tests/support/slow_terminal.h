@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // A terminal at the far end of a slow link: runs a program on a pseudo-terminal and reads its
 // side at a fixed rate, as an ssh session over a slow line drains it, into a model screen.
-// Like every xterm-like terminal it answers a status query (CSI 5 n) once it has read all
-// before it, unless told to be one that never answers. Every byte's arrival time is kept.
+// Like every xterm-like terminal it answers a status query (CSI 5 n) and a device attributes
+// query (CSI c) once it has read all before it, unless told to be one that never answers; and
+// it can be told to get its answers wrong as links and terminals do: late, lost, doubled, cut
+// into single bytes, mixed with other replies or with mouse reports. Every byte's arrival time
+// is kept.
 #pragma once
 
 #include <fcntl.h>
@@ -40,11 +43,32 @@ class SlowTerminal {
     std::int64_t answer_delay_us = 0;
     int columns = 80;
     int rows = 25;
+    // Faults, counted over the answers to status and attributes queries in the order asked
+    // (0 is the first): these are never sent.
+    std::set<std::size_t> lost_answers;
+    // Each answer sent a second time this long after the first; negative: once only.
+    std::int64_t duplicate_after_us = -1;
+    // Each answer sent a byte at a time, this long apart; negative: whole.
+    std::int64_t byte_gap_us = -1;
+    // Other terminals' unasked replies and broken sequences sent before each answer.
+    bool garbage = false;
+    // Mouse reports (the old X10 encoding and SGR's) sent before each answer.
+    bool mouse_reports = false;
   };
+  // A link of this rate (0: as fast as the program writes) to a terminal that answers or not.
+  static Options link(double bytes_per_second, bool answers_status = true) {
+    Options o;
+    o.bytes_per_second = bytes_per_second;
+    o.answers_status = answers_status;
+    return o;
+  }
 
   // What the reader had taken in by a given time.
   struct Arrival {
     std::int64_t time_us = 0;
+    // When the last of these bytes came off the wire: a link of the rate delivers its bytes one
+    // after another, however the reader took them in.
+    std::int64_t wire_us = 0;
     std::size_t bytes = 0;         // all bytes so far
     std::size_t frames_begun = 0;  // synchronized-output frames begun so far
     std::size_t frames_ended = 0;
@@ -99,9 +123,15 @@ class SlowTerminal {
   // Microseconds since the program started.
   std::int64_t now_us() const { return clock_us() - start_us_; }
 
-  // Types bytes at the keyboard; returns when they were sent.
+  // Types bytes at the keyboard; returns when they were sent. They go after any answer still
+  // on its way: a terminal writes an answer whole into its stream before later keys.
   std::int64_t send(std::string_view bytes) {
-    (void)::write(master_, bytes.data(), bytes.size());
+    if (held_answers_.empty()) {
+      (void)::write(master_, bytes.data(), bytes.size());
+    } else {
+      held_answers_.push_back({std::max(now_us(), last_due_us_), std::string(bytes)});
+      last_due_us_ = held_answers_.back().first;
+    }
     seen_screens_.clear();
     last_new_screen_us_ = now_us();
     return last_new_screen_us_;
@@ -204,6 +234,7 @@ class SlowTerminal {
   std::size_t bytes() const { return total_bytes_; }
   const std::string& output() const { return output_; }
   std::size_t frames() const { return arrivals_.empty() ? 0 : arrivals_.back().frames_ended; }
+  // Status and attributes queries, every frame's question.
   std::size_t status_queries() const { return queries_; }
   const std::vector<Arrival>& arrivals() const { return arrivals_; }
   // The first arrival after a time at which a frame had begun or ended since then.
@@ -298,6 +329,12 @@ class SlowTerminal {
     output_.append(bytes);
     Arrival arrival = arrivals_.empty() ? Arrival{} : arrivals_.back();
     arrival.time_us = now_us();
+    wire_us_ = std::max(wire_us_, arrival.time_us);
+    if (options_.bytes_per_second > 0) {
+      wire_us_ += static_cast<std::int64_t>(static_cast<double>(bytes.size()) * 1e6 /
+                                            options_.bytes_per_second);
+    }
+    arrival.wire_us = wire_us_;
     arrival.bytes = total_bytes_;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
       const char c = bytes[i];
@@ -311,18 +348,57 @@ class SlowTerminal {
       }
       if (query_.step(c)) {
         ++queries_;
-        if (options_.answers_status) answer("\x1b[0n");
+        if (options_.answers_status) answer("\x1b[0n", true);
+      }
+      if (attributes_query_.step(c)) {
+        ++queries_;
+        // tmux's own answer.
+        if (options_.answers_status) answer("\x1b[?1;2c", true);
       }
       if (palette_query_.step(c) && options_.answers_palette) {
-        answer("\x1b]4;1;rgb:0000/0000/aaaa\x1b\\");
+        answer("\x1b]4;1;rgb:0000/0000/aaaa\x1b\\", false);
       }
     }
     arrivals_.push_back(arrival);
   }
 
-  // Answers go back in the order asked, each after the link's delay.
-  void answer(std::string_view reply) {
-    held_answers_.push_back({now_us() + options_.answer_delay_us, std::string(reply)});
+  // Answers go back in the order asked, each after the link's delay, with the faults asked for.
+  void answer(std::string_view reply, bool counted) {
+    if (counted && options_.lost_answers.count(answers_made_++) != 0) return;
+    const std::int64_t due = now_us() + options_.answer_delay_us;
+    if (options_.mouse_reports) {
+      // A press and release at column 10, row 5 in X10's raw bytes, then in SGR's form.
+      schedule(due, "\x1b[M *%\x1b[M#*%\x1b[<0;10;5M\x1b[<0;10;5m");
+    }
+    if (options_.garbage) {
+      static constexpr std::string_view others[] = {
+          "\x1b[5;1R",                         // a cursor position report
+          "\x1b[?2026;2$y",                    // a mode report
+          "\x1b]11;rgb:0000/0000/0000\x1b\\",  // the background colour
+          "\x1bP>|XTerm(379)\x1b\\",           // the version
+          "\x1b[>41;379;0c",                   // secondary attributes
+          "\x1b[0;1n",                         // no status report
+          "\x1b[?;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;"
+          ";1c",  // overlong
+      };
+      schedule(due, others[garbage_sent_++ % std::size(others)]);
+    }
+    schedule(due, reply);
+    if (options_.duplicate_after_us >= 0) schedule(due + options_.duplicate_after_us, reply);
+  }
+  // Bytes to send back at a time; never before what was scheduled earlier, as a link keeps order.
+  void schedule(std::int64_t due, std::string_view bytes) {
+    due = std::max(due, last_due_us_);
+    if (options_.byte_gap_us < 0) {
+      held_answers_.push_back({due, std::string(bytes)});
+    } else {
+      for (const char c : bytes) {
+        held_answers_.push_back({due, std::string(1, c)});
+        due += options_.byte_gap_us;
+      }
+      due -= options_.byte_gap_us;
+    }
+    last_due_us_ = due;
     send_due_answers();
   }
   void send_due_answers() {
@@ -371,10 +447,15 @@ class SlowTerminal {
   Matcher frame_begin_{"\x1b[?2026h"};
   Matcher frame_end_{"\x1b[?2026l"};
   Matcher query_{"\x1b[5n"};
+  Matcher attributes_query_{"\x1b[c"};
   Matcher palette_query_{"\x1b]4;1;?"};
   std::vector<std::pair<std::int64_t, std::string>> held_answers_;  // due time, bytes
   std::string output_;                                              // every byte the program wrote
   std::size_t queries_ = 0;
+  std::size_t answers_made_ = 0;
+  std::size_t garbage_sent_ = 0;
+  std::int64_t last_due_us_ = 0;
+  std::int64_t wire_us_ = 0;
   std::size_t total_bytes_ = 0;
   std::vector<Arrival> arrivals_;
   std::set<std::string> seen_screens_;  // since the last key

@@ -335,16 +335,26 @@ class TerminalModel {
         }
         column_ = 0;
         break;
-      case 'K':  // erase to the end of the line, in the current background
-        if (v[0] != 0) {
+      // Erases in the current background, the cursor left where it is: 0 from the cursor to
+      // the end, 1 from the start to the cursor, 2 all; of the line (K) or the screen (J).
+      case 'K':
+      case 'J': {
+        if (v[0] > 2) {
           ++unknown_;
           break;
         }
-        for (int c = column_; c < columns_; ++c) cell(row_, c) = ModelCell{U' ', fg_, bg_};
+        const int here = row_ * columns_ + column_;
+        const int line_start = row_ * columns_;
+        const int first = v[0] == 0 ? here : final == 'K' ? line_start : 0;
+        const int last = v[0] == 1      ? here
+                         : final == 'K' ? line_start + columns_ - 1
+                                        : columns_ * rows_ - 1;
+        const int from = v[0] == 2 ? (final == 'K' ? line_start : 0) : first;
+        for (int i = from; i <= last; ++i) {
+          cells_[static_cast<std::size_t>(i)] = ModelCell{U' ', fg_, bg_, fg_index_, bg_index_};
+        }
         break;
-      case 'J':
-        for (auto& c : cells_) c = ModelCell{U' ', fg_, bg_, fg_index_, bg_index_};
-        break;
+      }
       default:
         ++unknown_;
     }

@@ -184,6 +184,40 @@ TEST_F(ViewerTest, RowsBelowTheEndAreBlankNotTheMarkerOrAnEarlierArticle) {
   }
 }
 
+TEST_F(ViewerTest, RowsBelowTheEndAreEmptyLinesInPipeAndAutoMode) {
+  // After a longer article the slots below the short one's end hold its end marker and the
+  // longer one's lines: neither shows, in either mode. An empty line blanks its row in the
+  // colours in effect, so a background the last line leaves open fills the rows too.
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    bool tab;
+    std::uint8_t blank_attr;
+  };
+  const Case cases[] = {
+      {"pipe codes", {"a", "b"}, false, 0x0b},
+      {"auto colour", {"a", "b"}, true, 0x08},
+      {"pipe codes, a background left open", {"a", "|B1b"}, false, 0x1b},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_data(article_block("long", numbered_lines(30)) + article_block("short", c.lines));
+    m.type(key_code::escape);
+    view("long");
+    if (c.tab) m.type(key_code::tab);
+    m.type(key_code::escape);
+    view("short");
+    const Frame& f = frames().back();
+    EXPECT_EQ(row_text(f, 2), "b");
+    for (int j = 3; j <= 21; ++j) {
+      SCOPED_TRACE(j);
+      EXPECT_EQ(f.text(j - 1), std::string(80, ' '));
+      EXPECT_EQ(f.at(j - 1, 0).attr, c.blank_attr);
+      EXPECT_EQ(f.at(j - 1, 79).attr, c.blank_attr);
+    }
+  }
+}
+
 TEST_F(ViewerTest, EmptyArticleShowsAFullBarAndBlankRows) {
   write_data(article_block("none", {}));
   m.type_scan(scan_code::page_down);

@@ -189,16 +189,62 @@ TEST(WindowSession, RunTimeErrorIsShownInTheWindowAndEndsWithItsNumberAfterAKey)
   EXPECT_TRUE(run.last_picture.rgba == expected_picture.rgba);
 }
 
+// As the program starts: the cursor hidden, then the index is not there.
+constexpr std::uint16_t hidden_cursor = 0x2607;
 void error_at_once(FrontEnd& front_end) {
   auto display = std::make_unique<VgaDisplay>();
   Console console(*display, front_end);
+  display->set_cursor_shape(hidden_cursor);
   console.run_time_error(2, "opening the index file");
 }
 
-TEST(WindowSession, ErrorBeforeAnythingIsDrawnOpensNoWindow) {
+TEST(WindowSession, ErrorBeforeAnythingIsDrawnIsShownInAWindowUntilAKeyOrAClose) {
+  // No pack in the folder: started from a desktop, the window is the only place to read it.
+  struct Case {
+    const char* name;
+    void (*after_first_present)();
+  };
+  const Case cases[] = {
+      {"a key",
+       [] {
+         push_key(SDL_SCANCODE_LSHIFT);  // a modifier alone is not a key
+         push_key(SDL_SCANCODE_SPACE);
+       }},
+      {"closing the window", push_quit},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    static void (*after_first_present)();
+    after_first_present = c.after_first_present;
+    WindowRun run;
+    run.on_present = [](WindowRun& r) {
+      if (r.presents == 1) after_first_present();
+    };
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run_window(run, error_at_once), 2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Runtime error 2 at opening the index file.\n");
+    EXPECT_EQ(run.presents, 1);
+    EXPECT_EQ(run.mismatches, 0);
+    // As DOS wrote it on the screen the program found: at the cursor, in the cell's colours.
+    auto display = std::make_unique<VgaDisplay>();
+    display->set_cursor_shape(hidden_cursor);
+    const std::string message = "Runtime error 2 at opening the index file.";
+    for (std::size_t i = 0; i < message.size(); ++i) display->cell(i).ch = message[i];
+    pixel::PixelImage expected_picture;
+    pixel::render_display(*display, true, expected_picture);
+    EXPECT_TRUE(run.last_picture.rgba == expected_picture.rgba);
+  }
+}
+
+TEST(WindowSession, OnSdlsDummyVideoAnErrorBeforeAnythingIsDrawnEndsAtOnce) {
+  // Nothing is shown there and no key can come: waiting would never end.
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
   WindowRun run;
+  current = &run;
+  const SessionObserver observer{observe, &run};
   testing::internal::CaptureStderr();
-  EXPECT_EQ(run_window(run, error_at_once), 2);
+  EXPECT_EQ(run_with_window(error_at_once, &observer), 2);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Runtime error 2 at opening the index file.\n");
   EXPECT_EQ(run.presents, 0);
 }

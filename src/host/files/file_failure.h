@@ -19,6 +19,6 @@ struct FileFailure {
 // The system's words for an errno value, in lower case as the rest of a message is.
 std::string errno_words(int error);
 
-FileFailure failure_from_errno(const std::filesystem::path& path, int error);
+[[nodiscard]] FileFailure failure_from_errno(const std::filesystem::path& path, int error);
 
 }  // namespace velra::files

@@ -23,7 +23,7 @@ class StagedFiles {
   // One rename(2), or with `exchange` an atomic swap of the two names (renameat2's
   // RENAME_EXCHANGE). Tests give one that fails.
   using RenameCall = int (*)(const char* from, const char* to, bool exchange);
-  static int system_rename(const char* from, const char* to, bool exchange);
+  [[nodiscard]] static int system_rename(const char* from, const char* to, bool exchange);
 
   explicit StagedFiles(RenameCall rename = system_rename) : rename_(rename) {}
   // Removes whatever was not committed, and the folders `begin` made.

@@ -20,8 +20,8 @@ enum class Links { follow, refuse };
 // The calls a whole read makes that can fail: one read(2), and making room for the bytes
 // (false when memory has run out). Tests give ones that fail or end early.
 struct ReadCalls {
-  static std::ptrdiff_t system_read(int fd, void* buffer, std::size_t size);
-  static bool system_make_room(std::string& bytes, std::size_t size);
+  [[nodiscard]] static std::ptrdiff_t system_read(int fd, void* buffer, std::size_t size);
+  [[nodiscard]] static bool system_make_room(std::string& bytes, std::size_t size);
 
   std::ptrdiff_t (*read)(int fd, void* buffer, std::size_t size) = system_read;
   bool (*make_room)(std::string& bytes, std::size_t size) = system_make_room;

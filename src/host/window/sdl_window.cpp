@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/window/sdl_window.h"
 
+#include <string_view>
+
 #include "host/window/picture_layout.h"
 
 namespace velra::window {
 
-std::unique_ptr<SdlWindow> SdlWindow::open(const char* title, std::string& error) {
+namespace {
+
+SDL_Window* create_hidden_window(const char* title, std::string& error) {
   SDL_Window* window = SDL_CreateWindow(
       title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, default_width_px, default_height_px,
       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
@@ -14,10 +18,61 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const char* title, std::string& error
     return nullptr;
   }
   SDL_SetWindowMinimumSize(window, 160, 120);
+  return window;
+}
+
+// The renderer's name, and for a GL one the rasteriser's (GL_RENDERER): "opengl: llvmpipe".
+std::string describe(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return "unknown";
+  std::string description = info.name;
+  if (description.rfind("opengl", 0) != 0) return description;
+  // SDL's GL renderers leave their context current on the thread that made them.
+  using GetString = const unsigned char*(SDLCALL*)(unsigned name);
+  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned gl_renderer = 0x1F01;
+  const unsigned char* rasteriser = get_string ? get_string(gl_renderer) : nullptr;
+  if (rasteriser) description += ": " + std::string(reinterpret_cast<const char*>(rasteriser));
+  return description;
+}
+
+}  // namespace
+
+bool draws_gl_on_the_cpu(std::string_view description) {
+  for (const std::string_view rasteriser :
+       {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "Basic Render Driver"}) {
+    if (description.find(rasteriser) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+std::unique_ptr<SdlWindow> SdlWindow::open(const char* title, std::string& error) {
+  SDL_Window* window = create_hidden_window(title, error);
+  if (!window) return nullptr;
   // Presenting at vertical sync paces the window, never the program: the program's clock
   // runs on its own thread.
   SDL_Renderer* renderer =
       SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  std::string description = renderer ? describe(renderer) : "";
+  // Where GL itself is drawn on the CPU (no GPU, or none the desktop lends), its pipeline
+  // costs several times what SDL's own renderer does for the same two scalings, so a fade
+  // at 70 frames a second would keep a core half busy. SDL's renderer then draws into the
+  // window's own pixels (X11's shared images), not through a GL texture again. A renderer
+  // named in SDL_RENDER_DRIVER is kept as asked.
+  if (renderer && draws_gl_on_the_cpu(description) && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+    // A GL renderer may have replaced the window with one of a GL visual: start afresh.
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    window = create_hidden_window(title, error);
+    if (!window) return nullptr;
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    // A display without such pixels of its own (Wayland's, to SDL) keeps GL after all.
+    if (!renderer) {
+      renderer =
+          SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    }
+  }
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer) {
     error = SDL_GetError();
@@ -26,7 +81,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const char* title, std::string& error
   }
   // Shown only now: making a GL renderer may replace the window with one of another visual.
   SDL_ShowWindow(window);
-  return std::unique_ptr<SdlWindow>(new SdlWindow(window, renderer));
+  auto shown = std::unique_ptr<SdlWindow>(new SdlWindow(window, renderer));
+  shown->renderer_description_ = describe(renderer);
+  return shown;
 }
 
 SdlWindow::~SdlWindow() {

@@ -8,10 +8,16 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "host/pixel/pixel_renderer.h"
 
 namespace velra::window {
+
+// True when a renderer's description names a rasteriser that draws GL on the CPU: Mesa's
+// llvmpipe, softpipe and swrast, and Windows' WARP under WSL. The window then draws with
+// SDL's own renderer, which costs a fraction of such GL for the same picture.
+bool draws_gl_on_the_cpu(std::string_view description);
 
 class SdlWindow {
  public:
@@ -33,6 +39,9 @@ class SdlWindow {
   pixel::PixelImage read_picture_stage();
   pixel::PixelImage read_window();
 
+  // What draws the window: SDL's renderer name, with GL's rasteriser ("opengl: llvmpipe ...").
+  const std::string& renderer_description() const { return renderer_description_; }
+
   SDL_Window* handle() const { return window_; }
   std::uint32_t id() const { return SDL_GetWindowID(window_); }
 
@@ -48,6 +57,7 @@ class SdlWindow {
   int picture_width_px_ = 0, picture_height_px_ = 0;
   int sharp_width_px_ = 0, sharp_height_px_ = 0;
   bool full_screen_ = false;
+  std::string renderer_description_;
 };
 
 }  // namespace velra::window

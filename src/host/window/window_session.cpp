@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "host/out_of_memory.h"
@@ -140,10 +141,16 @@ bool Session::take_state() {
       std::fprintf(stderr, "%.*s\n", static_cast<int>(impl_.error_note.size()),
                    impl_.error_note.data());
     }
-    // The exit show's screen and a run-time error's message stay for the reader; a
-    // Ctrl-Break, a failure, or an error before anything was drawn end at once.
-    const bool shows_end = impl_.exit_code == 0 || !impl_.message.empty();
-    if (impl_.drawn && impl_.failure.empty() && shows_end) {
+    // The exit show's screen and a run-time error's message stay for the reader: an error
+    // before anything was drawn (no pack here) opens the window for it, on the screen DOS
+    // wrote it on, as a user launching from a desktop has no terminal to read it in; not
+    // on SDL's dummy video, which shows nothing and takes no key. A Ctrl-Break or a failure
+    // ends at once.
+    const char* video = SDL_GetCurrentVideoDriver();
+    const bool video_shows = !video || std::string_view(video) != "dummy";
+    const bool shows_end = impl_.drawn ? impl_.exit_code == 0 || !impl_.message.empty()
+                                       : !impl_.message.empty() && video_shows;
+    if (impl_.failure.empty() && shows_end) {
       keeping_ = true;
     } else {
       done_ = true;
@@ -158,7 +165,8 @@ bool Session::present() {
     window_ = SdlWindow::open("velra", error);
     if (!window_) {
       std::fprintf(stderr, "velra-window: cannot open a window: %s\n", error.c_str());
-      exit_code_ = 1;
+      // A run-time error already on stderr keeps its number.
+      if (!keeping_) exit_code_ = 1;
       done_ = true;
       return false;
     }

@@ -20,9 +20,10 @@ struct SessionObserver {
 };
 
 // Returns the exit code for main. Without a display: one line on stderr and 1, no window.
-// The window opens with the program's first screen, so an error before it opens none.
-// `error_note`, if any, is a line of the caller's that follows a run-time error's message on
-// stderr.
+// The window opens with the program's first screen, or with a run-time error's message
+// when the program ends with one before it drew anything; the message stays until a key or
+// a close, and goes to stderr as well. `error_note`, if any, is a line of the caller's that
+// follows a run-time error's message on stderr.
 int run_with_window(void (*program)(FrontEnd&), const SessionObserver* observer = nullptr,
                     std::string_view error_note = {});
 

@@ -108,5 +108,35 @@ TEST_F(SdlWindowTest, WiderWindowGetsBlackBarsAndASharpDoubledPicture) {
   }
 }
 
+TEST(SdlWindowRenderer, GlDrawnOnTheCpuIsToldFromAGpusByItsRasteriser) {
+  struct Case {
+    const char* description;  // as SdlWindow::renderer_description gives it
+    bool on_the_cpu;
+  };
+  const Case cases[] = {
+      {"opengl: llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"opengles2: llvmpipe (LLVM 15.0.6, 128 bits)", true},
+      {"opengl: softpipe", true},
+      {"opengl: Software Rasterizer", true},
+      {"opengl: zink Vulkan 1.3(llvmpipe (LLVM 15.0.6, 256 bits) (MESA_LLVMPIPE))", true},
+      {"opengl: D3D12 (Microsoft Basic Render Driver)", true},
+      // A GPU's driver built with LLVM is not LLVM's pipe.
+      {"opengl: AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+      {"opengl: Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"opengl: NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+      {"opengl: virgl (Mesa Intel(R) UHD Graphics 620 (KBL GT2))", false},
+      {"opengl", false},  // no rasteriser named: kept
+      {"software", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    EXPECT_EQ(draws_gl_on_the_cpu(c.description), c.on_the_cpu);
+  }
+}
+
+TEST_F(SdlWindowTest, SaysWhatDrawsIt) {
+  EXPECT_EQ(window->renderer_description(), "software");
+}
+
 }  // namespace
 }  // namespace velra::window

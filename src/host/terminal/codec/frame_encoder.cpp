@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "host/terminal/codec/cp437_glyphs.h"
@@ -53,10 +54,14 @@ class CellWriter {
   }
 
   // Blanks the rest of the row in `bg` by one erase; the cursor stays.
-  void erase_to_end(int row, int column, Rgb bg) {
+  void erase_to_end(int row, int column, Rgb bg) { erase(row, column, bg, "\x1b[K"); }
+
+  // One erase (CSI J or K and their kin) from the cursor put at (row, column), in `bg`; an
+  // erase leaves the cursor where it was.
+  void erase(int row, int column, Rgb bg, std::string_view code) {
     if (row != row_ || column != column_) append_cup(out_, row, column);
     append_pen_change(out_, TermCell{0x20, bg, bg}, pen_, options_.depth);
-    out_ += "\x1b[K";
+    out_ += code;
     row_ = row;
     column_ = column;
   }
@@ -129,20 +134,39 @@ void write_changes(const TermScreen& base, const RowMask& row_known, const RowMa
   }
 }
 
-// The margin blanks of one terminal row: all of it above and below the picture, else the parts
-// left and right of it.
-void write_margin_row(const TermScreen& next, int row, CellWriter& writer) {
-  const TermCell blank{0x20, next.margin, next.margin};
+// The margin of one terminal row: all of it above and below the picture, else the parts left
+// and right of it. Where the terminal erases in colour, each part is one erase in the margin
+// colour, whatever the terminal's width; else blanks, one a cell.
+void write_margin_row(const TermScreen& next, int row, bool erase_in_colour, CellWriter& writer) {
   const bool beside = row >= next.top && row < next.top + next.picture_rows;
+  const int right = next.left + next.picture_columns;
+  if (erase_in_colour) {
+    if (!beside) {
+      writer.erase(row, 0, next.margin, "\x1b[2K");
+      return;
+    }
+    if (next.left > 0) writer.erase(row, next.left - 1, next.margin, "\x1b[1K");
+    if (right < next.columns) writer.erase(row, right, next.margin, "\x1b[K");
+    return;
+  }
+  const TermCell blank{0x20, next.margin, next.margin};
   const int left_end = beside ? next.left : next.columns;
   for (int c = 0; c < left_end; ++c) writer.write(row, c, blank);
   if (!beside) return;
-  for (int c = next.left + next.picture_columns; c < next.columns; ++c) writer.write(row, c, blank);
+  for (int c = right; c < next.columns; ++c) writer.write(row, c, blank);
 }
 
-void write_margins(const TermScreen& next, CellWriter& writer) {
+void write_margins(const TermScreen& next, bool erase_in_colour, CellWriter& writer) {
   if (next.picture_columns == next.columns && next.picture_rows == next.rows) return;
-  for (int row = 0; row < next.rows; ++row) write_margin_row(next, row, writer);
+  const int bottom = next.top + next.picture_rows;
+  if (!erase_in_colour) {
+    for (int row = 0; row < next.rows; ++row) write_margin_row(next, row, false, writer);
+    return;
+  }
+  // The rows above the picture in one erase up to the cursor, those below in one from it.
+  if (next.top > 0) writer.erase(next.top - 1, next.columns - 1, next.margin, "\x1b[1J");
+  for (int row = next.top; row < bottom; ++row) write_margin_row(next, row, true, writer);
+  if (bottom < next.rows) writer.erase(bottom, 0, next.margin, "\x1b[J");
 }
 
 using RowHashes = std::array<std::uint64_t, TermScreen::max_picture_rows>;
@@ -283,13 +307,13 @@ void encode_body(const TermScreen* shown, const TermScreen& next, const EncoderO
     // Reset bold, reverse and the like from whoever used the terminal before.
     out += "\x1b[0m";
     pen = Pen{};
-    write_margins(next, writer);
+    write_margins(next, options.erase_in_colour, writer);
     write_changes(next, RowMask{}, RowMask{}, next, options.erase_in_colour, writer);
     return;
   }
   // The margins are sent again only when their colour changed.
   const bool margins_changed = !(shown->margin == next.margin);
-  if (margins_changed) write_margins(next, writer);
+  if (margins_changed) write_margins(next, options.erase_in_colour, writer);
   RowMask known;
   known.fill(true);
   RowMask same{};
@@ -334,7 +358,7 @@ void encode_body(const TermScreen* shown, const TermScreen& next, const EncoderO
   writer.forget_cursor();
   if (!margins_changed && next.picture_columns < next.columns) {
     for (int row = vacated_first; row < vacated_first + amount; ++row) {
-      write_margin_row(next, next.top + row, writer);
+      write_margin_row(next, next.top + row, options.erase_in_colour, writer);
     }
   }
   write_changes(moved, known, same, next, options.erase_in_colour, writer);

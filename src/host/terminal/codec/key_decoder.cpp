@@ -11,8 +11,6 @@
 namespace velra::terminal {
 namespace {
 
-constexpr std::uint8_t esc = 0x1b;
-
 // The modifier parameter of the xterm scheme: 1 + Shift 1 + Alt 2 + Ctrl 4 (+ Meta 8).
 Modifiers modifiers_from(int parameter) {
   const int bits = parameter > 1 ? parameter - 1 : 0;
@@ -192,36 +190,16 @@ std::optional<KeyPress> alt_key(std::uint8_t ch) {
   return key_press_of(typing->key, {typing->shift, false, true});
 }
 
-bool is_parameter(std::uint8_t b) {
-  return b >= 0x30 && b <= 0x3f;
-}
-bool is_intermediate(std::uint8_t b) {
-  return b >= 0x20 && b <= 0x2f;
-}
-bool is_final(std::uint8_t b) {
-  return b >= 0x40 && b <= 0x7e;
-}
-
 }  // namespace
 
 void KeyDecoder::feed(std::string_view bytes) {
-  held_.append(bytes);
-  decode();
+  grammar_.feed(bytes, [this](const Sequence& sequence) { take(sequence); });
 }
 
 void KeyDecoder::timeout() {
-  if (!in_string_ && !held_.empty() && static_cast<std::uint8_t>(held_[0]) == esc) {
-    if (held_.size() == 1) {
-      emit(key_press::escape);
-    } else if (held_.size() == 2) {
-      if (const auto key = alt_key(static_cast<std::uint8_t>(held_[1]))) emit(*key);
-    }
-    // A longer unfinished sequence is dropped: it must not come out as typed text.
-  }
-  // An unfinished UTF-8 character or reply string is dropped too.
-  held_.clear();
-  in_string_ = false;
-  overlong_ = Overlong::none;
+  // An unfinished longer sequence, UTF-8 character or reply string is dropped: it must not come
+  // out as typed text.
+  grammar_.settle([this](const Sequence& sequence) { take(sequence); });
 }
 
 std::optional<KeyEvent> KeyDecoder::next() {
@@ -238,188 +216,49 @@ std::optional<TerminalAnswer> KeyDecoder::next_answer() {
   return answer;
 }
 
-bool KeyDecoder::take_csi_answer(std::string_view parameters, char final) {
-  // Device status report: "0" is all well; "3" (a fault) still means the query was read.
-  if (final == 'n' && (parameters == "0" || parameters == "3")) {
-    answers_.push_back(TerminalAnswer::status_ok);
-    return true;
-  }
-  return false;
-}
-
-void KeyDecoder::take_string_answer() {
-  // A colour query's answer: OSC 4 ; index ; rgb:... . Only its start matters: it says the
-  // terminal keeps a palette that OSC 4 sets.
-  const std::string_view start(string_start_.data(), string_length_);
-  if (string_kind_ == ']' && start.starts_with("4;") && start.size() > 2 && start[2] >= '0' &&
-      start[2] <= '9') {
-    answers_.push_back(TerminalAnswer::palette_colour);
-  }
-  string_kind_ = 0;
-  string_length_ = 0;
-}
-
 void KeyDecoder::emit(KeyPress key, KeyEventKind kind) {
   events_.push_back({kind, key});
 }
 
-void KeyDecoder::decode() {
-  std::size_t at = 0;
-  while (at < held_.size()) {
-    const std::string_view rest = std::string_view(held_).substr(at);
-    if (in_string_) {
-      // A reply string runs to BEL or ST (ESC \); an ESC followed by anything else ends it
-      // and starts something new.
-      std::size_t i = 0;
-      for (; i < rest.size(); ++i) {
-        const auto c = static_cast<std::uint8_t>(rest[i]);
-        if (c == 0x07) {
-          in_string_ = false;
-          ++i;
-          break;
-        }
-        if (c == esc) {
-          if (i + 1 == rest.size()) break;
-          in_string_ = false;
-          if (rest[i + 1] == '\\') i += 2;
-          break;
-        }
-        if (string_length_ < string_start_.size()) string_start_[string_length_++] = rest[i];
+void KeyDecoder::take(const Sequence& sequence) {
+  if (const auto answer = answer_of(sequence)) {
+    answers_.push_back(*answer);
+    return;
+  }
+  std::optional<KeyPress> key;
+  switch (sequence.kind) {
+    case SequenceKind::text:
+      decode_control_or_text(sequence.byte);
+      return;
+    case SequenceKind::character:
+      if (const auto typed = typed_key_press(sequence.code_point)) emit(*typed);
+      return;
+    case SequenceKind::lone_escape:
+      key = key_press::escape;
+      break;
+    case SequenceKind::escape_pair:
+      // The Linux console's keymap sends Shift-Tab as Meta-Tab.
+      key = sequence.byte == 0x09 ? std::optional(key_press::shift_tab) : alt_key(sequence.byte);
+      break;
+    case SequenceKind::csi:
+      // A sequence with intermediates is never a key here: swallowed whole.
+      if (sequence.intermediates.empty())
+        key = csi_key(sequence.parameters, static_cast<char>(sequence.byte));
+      break;
+    case SequenceKind::csi_bracket:
+      // The Linux console's F1-F5: ESC [ [ A-E.
+      if (sequence.byte >= 'A' && sequence.byte <= 'E') {
+        key = function_key_press(sequence.byte - 'A' + 1, {});
       }
-      at += i;
-      if (in_string_) break;
-      take_string_answer();
-      continue;
-    }
-    const auto b = static_cast<std::uint8_t>(rest[0]);
-    if (overlong_ != Overlong::none && swallow_overlong(b)) {
-      ++at;
-      continue;
-    }
-    std::size_t used = 1;
-    if (b == esc) {
-      used = decode_escape(rest);
-    } else if (b >= 0x80) {
-      used = decode_utf8(rest);
-    } else {
-      decode_control_or_text(b);
-    }
-    if (used == 0) break;
-    at += used;
+      break;
+    case SequenceKind::ss3:
+      key = ss3_key(sequence.parameters, static_cast<char>(sequence.byte));
+      break;
+    case SequenceKind::string:     // a reply to no query of ours
+    case SequenceKind::mouse_x10:  // a mouse report, left on by another program
+      break;
   }
-  held_.erase(0, at);
-}
-
-bool KeyDecoder::swallow_overlong(std::uint8_t byte) {
-  const bool parameter =
-      overlong_ == Overlong::ss3 ? (byte >= '0' && byte <= '9') || byte == ';' : is_parameter(byte);
-  if (parameter && overlong_ != Overlong::csi_intermediates) return true;
-  if (is_intermediate(byte) && overlong_ != Overlong::ss3) {
-    overlong_ = Overlong::csi_intermediates;
-    return true;
-  }
-  // Its final byte goes with it; anything else starts afresh.
-  overlong_ = Overlong::none;
-  return is_final(byte);
-}
-
-std::size_t KeyDecoder::decode_escape(std::string_view bytes) {
-  if (bytes.size() < 2) return 0;
-  const auto second = static_cast<std::uint8_t>(bytes[1]);
-  if (second == '[') {
-    // The Linux console's F1-F5: ESC [ [ A-E.
-    if (bytes.size() >= 3 && bytes[2] == '[') {
-      if (bytes.size() < 4) return 0;
-      const char final = bytes[3];
-      if (final >= 'A' && final <= 'E') {
-        if (const auto key = function_key_press(final - 'A' + 1, {})) emit(*key);
-      }
-      return 4;
-    }
-    // Scanned no further than the longest sequence kept, so a sequence is cut at the same
-    // byte however the reads split it.
-    const std::size_t limit = std::min(bytes.size(), max_sequence_bytes);
-    std::size_t i = 2;
-    while (i < limit && is_parameter(static_cast<std::uint8_t>(bytes[i]))) ++i;
-    const std::size_t parameters_end = i;
-    // rxvt ends Shift-Home and its kin with '$', which the grammar counts as an intermediate;
-    // a reply using '$' (DECRPM) always has a private marker.
-    const bool private_marker = parameters_end > 2 && bytes[2] >= '<' && bytes[2] <= '?';
-    if (i < limit && bytes[i] == '$' && !private_marker && parameters_end > 2) {
-      if (const auto key = csi_key(bytes.substr(2, parameters_end - 2), '$')) emit(*key);
-      return i + 1;
-    }
-    while (i < limit && is_intermediate(static_cast<std::uint8_t>(bytes[i]))) ++i;
-    if (i == max_sequence_bytes) {
-      overlong_ = i == parameters_end ? Overlong::csi_parameters : Overlong::csi_intermediates;
-      return i;
-    }
-    if (i == bytes.size()) return 0;
-    const auto final = static_cast<std::uint8_t>(bytes[i]);
-    if (!is_final(final)) return i;  // garbage: drop the broken start, go on at this byte
-    if (i == parameters_end) {
-      const std::string_view parameters = bytes.substr(2, parameters_end - 2);
-      if (!take_csi_answer(parameters, static_cast<char>(final))) {
-        if (const auto key = csi_key(parameters, static_cast<char>(final))) emit(*key);
-      }
-    }
-    // A sequence with intermediates is never a key here: swallowed whole.
-    return i + 1;
-  }
-  if (second == 'O') {
-    const std::size_t limit = std::min(bytes.size(), max_sequence_bytes);
-    std::size_t i = 2;
-    while (i < limit && ((bytes[i] >= '0' && bytes[i] <= '9') || bytes[i] == ';')) ++i;
-    if (i == max_sequence_bytes) {
-      overlong_ = Overlong::ss3;
-      return i;
-    }
-    if (i == bytes.size()) return 0;
-    const auto final = static_cast<std::uint8_t>(bytes[i]);
-    if (!is_final(final)) {
-      emit(*key_press_of(PcKey::o, alt_only));  // Alt-O, then the byte starts afresh
-      return 2;
-    }
-    if (const auto key = ss3_key(bytes.substr(2, i - 2), static_cast<char>(final))) emit(*key);
-    return i + 1;
-  }
-  if (second == ']' || second == 'P' || second == '_' || second == 'X' || second == '^') {
-    in_string_ = true;
-    string_kind_ = static_cast<char>(second);
-    string_length_ = 0;
-    return 2;
-  }
-  if (second >= 0x20 && second < 0x7f) {
-    if (const auto key = alt_key(second)) emit(*key);
-    return 2;
-  }
-  // The Linux console's keymap sends Shift-Tab as Meta-Tab.
-  if (second == 0x09) {
-    emit(key_press::shift_tab);
-    return 2;
-  }
-  // ESC ESC, or ESC and a control byte: Esc, then the second byte starts afresh.
-  emit(key_press::escape);
-  return 1;
-}
-
-std::size_t KeyDecoder::decode_utf8(std::string_view bytes) {
-  const auto lead = static_cast<std::uint8_t>(bytes[0]);
-  const std::size_t length = lead >= 0xc2 && lead <= 0xdf   ? 2
-                             : lead >= 0xe0 && lead <= 0xef ? 3
-                             : lead >= 0xf0 && lead <= 0xf4 ? 4
-                                                            : 0;
-  if (length == 0) return 1;  // a stray continuation or an impossible lead: dropped
-  for (std::size_t i = 1; i < length; ++i) {
-    if (i == bytes.size()) return 0;
-    if ((static_cast<std::uint8_t>(bytes[i]) & 0xc0) != 0x80) return i;  // broken: drop it
-  }
-  char32_t cp = lead & (length == 2 ? 0x1f : length == 3 ? 0x0f : 0x07);
-  for (std::size_t i = 1; i < length; ++i) {
-    cp = cp << 6 | (static_cast<std::uint8_t>(bytes[i]) & 0x3f);
-  }
-  if (const auto key = typed_key_press(cp)) emit(*key);
-  return length;
+  if (key) emit(*key);
 }
 
 void KeyDecoder::decode_control_or_text(std::uint8_t byte) {

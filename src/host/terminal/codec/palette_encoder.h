@@ -13,8 +13,6 @@
 
 namespace velra::terminal {
 
-// Asks for indexed colour 1; a terminal with a settable palette answers OSC 4 ; 1 ; rgb:...
-inline constexpr std::string_view palette_query = "\x1b]4;1;?\x1b\\";
 // Puts the user's own colours back.
 inline constexpr std::string_view palette_reset = "\x1b]104\x1b\\";
 

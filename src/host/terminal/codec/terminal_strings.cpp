@@ -17,6 +17,9 @@ bool blank_cell(const TermCell& cell) {
 std::string enter_string(const TerminalFeatures& features) {
   std::string out = "\x1b[?1049h\x1b[?25l\x1b[?7l";
   if (features.xterm_meta) out += "\x1b[?1036h";
+  // Mouse reporting off, in case a program that crashed earlier left it on: its reports would
+  // come in among the keys.
+  out += "\x1b[?9;1000;1002;1003;1006l";
   out += "\x1b[0m\x1b[2J";
   return out;
 }

@@ -16,7 +16,8 @@ struct TerminalFeatures {
   bool palette = false;          // palette mode: the terminal's colours are put back first
 };
 
-// Alternate screen, cursor hidden, autowrap off (the last cell can never scroll), cleared.
+// Alternate screen, cursor hidden, autowrap off (the last cell can never scroll), mouse
+// reporting off, cleared.
 std::string enter_string(const TerminalFeatures& features);
 // Undoes enter_string and every mode a frame sets, in the order that matters: synchronized
 // output ends first, so a terminal waiting for the frame's end shows again; the alternate

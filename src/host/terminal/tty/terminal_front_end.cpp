@@ -25,6 +25,9 @@ namespace {
 constexpr std::uint64_t min_frame_interval_us = 14'000;
 // The wait after an ESC for the rest of a sequence (25-50 ms is the usual range).
 constexpr std::uint64_t escape_wait_us = 30'000;
+// While an answer is owed an ESC may be its start, cut off by the link: it waits this long for
+// each next byte before it counts as the Esc key.
+constexpr std::uint64_t answer_escape_wait_us = 150'000;
 constexpr std::uint64_t ctrl_c_window_us = 1'000'000;
 // How long start-up waits for the terminal to answer the palette query: a round trip over ssh
 // fits, and a terminal that answers nothing holds velra up no longer than this.
@@ -85,17 +88,18 @@ void FrontEnd::Impl::flush_output() {
 }
 
 void FrontEnd::Impl::drop_output() {
-  // A frame cut short leaves its status query, always its last bytes, unsent.
-  if (output_done < output.size()) pacer.frame_dropped();
+  // A frame cut short leaves its question, always its last bytes, unsent.
+  if (output_done < output.size()) {
+    if (const auto dropped = pacer.frame_dropped()) asked.withdraw(*dropped);
+  }
   output.clear();
   output_done = 0;
   shown_valid = false;
-  note_answers_owed();
+  publish_answers_owed();
 }
 
-void FrontEnd::Impl::note_answers_owed() {
-  // A terminal that has not answered yet may never: nothing is waited for on the way out.
-  terminal::set_answers_owed(pacer.terminal_answers() ? pacer.answers_owed() : 0);
+void FrontEnd::Impl::publish_answers_owed() {
+  terminal::publish_answers_owed(asked, decoder.grammar());
 }
 
 void FrontEnd::Impl::present(const VgaDisplay& display) {
@@ -103,7 +107,7 @@ void FrontEnd::Impl::present(const VgaDisplay& display) {
   const std::uint64_t now = now_us();
   // Until the terminal has taken in the last frame, newer screens only replace each other
   // here: the one that goes is composed when it can go, so it is always the newest.
-  if (!pacer.ready(now, kernel_queue_empty())) return;
+  if (!pacer.ready(now, kernel_queue_empty(), asked)) return;
   shown_blink_phase = blink_visible(retraces_at(now));
   shown_blinks = terminal::shows_blinking(display);
   terminal::compose_screen(display, {columns, rows, encoder.depth, shown_blink_phase, palette_mode},
@@ -122,11 +126,12 @@ void FrontEnd::Impl::present(const VgaDisplay& display) {
   screen_stale = false;
   presented = true;
   if (bytes.empty()) return;
-  // The terminal answers the status query once it has dealt with the frame before it.
-  bytes += terminal::status_query;
+  // The terminal answers the question once it has dealt with the frame before it.
+  const terminal::Query question = asked.next_frame_query();
+  bytes += terminal::query_bytes(question);
   output += bytes;
-  pacer.frame_queued();
-  note_answers_owed();
+  pacer.frame_queued(asked.ask(question, now, bytes.size()), bytes.size(), asked);
+  publish_answers_owed();
   shown = next;
   shown_valid = true;
   last_present_us = now;
@@ -134,10 +139,9 @@ void FrontEnd::Impl::present(const VgaDisplay& display) {
 }
 
 void FrontEnd::Impl::suspend() {
-  // What the tty has not taken yet would land on the shell's screen, and so would the answers
-  // still to come.
+  // What the tty has not taken yet would land on the shell's screen; the answers still to come
+  // are read off on the way out.
   drop_output();
-  settle_answers();
   terminal::suspend_process();
   // Continued. Only a foreground job may touch the tty; after bg it waits for fg.
   in_background = ::tcgetpgrp(input_fd) != ::getpgrp();
@@ -185,28 +189,31 @@ FrontEnd::Impl::InputRead FrontEnd::Impl::read_input() {
   if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) return InputRead::gone;
   if (n < 0) return InputRead::nothing;
   decoder.feed(std::string_view(bytes.data(), static_cast<std::size_t>(n)));
-  // The rest of a sequence cut by the read may follow: an ESC waits from the last bytes on.
-  escape_deadline_us = now_us() + escape_wait_us;
+  // The rest of a sequence cut by the read may follow: an ESC waits from the last bytes on,
+  // longer while it may be an answer's start.
+  const std::uint64_t now = now_us();
+  // A terminal that answers at all may answer late, or cut up by the link: while anything of
+  // it is open, an ESC may be an answer's start.
+  const bool answer_may_follow =
+      decoder.in_answer_string() ||
+      (asked.owed() > 0 && (asked.terminal_answers() || asked.awaiting(now)));
+  escape_deadline_us = now + (answer_may_follow ? answer_escape_wait_us : escape_wait_us);
+  publish_answers_owed();
   return InputRead::fed;
 }
 
 void FrontEnd::Impl::take_answers() {
+  bool any = false;
   while (const auto answer = decoder.next_answer()) {
-    switch (*answer) {
-      case terminal::TerminalAnswer::status_ok:
-        // Answers come in the order asked: a late start-up question's is the first.
-        if (probe_answers_late) {
-          probe_answers_late = false;
-          break;
-        }
-        pacer.answer_received();
-        note_answers_owed();
-        break;
-      case terminal::TerminalAnswer::palette_colour:
-        if (probe_answers_late && !palette_mode) enter_palette_mode();
-        break;
+    any = true;
+    const auto settled = asked.answered(*answer, now_us());
+    // A colour answer that comes after the start-up question stopped waiting (a slow link)
+    // brings palette mode after all.
+    if (settled && *answer == terminal::TerminalAnswer::palette_colour && !palette_mode) {
+      enter_palette_mode();
     }
   }
+  if (any) publish_answers_owed();
 }
 
 void FrontEnd::Impl::take_events(const VgaDisplay& display) {
@@ -260,8 +267,8 @@ void FrontEnd::Impl::pump(const VgaDisplay& display, std::uint64_t deadline_us, 
     if (!for_key) facts.program_deadline_us = deadline_us;
     facts.frame_waiting = screen_stale && !in_background;
     facts.frame_allowed_us = last_present_us + min_frame_interval_us;
-    facts.frame_in_flight = !pacer.ready(now, kernel_queue_empty());
-    facts.answer_deadline_us = pacer.answer_deadline_us();
+    facts.frame_in_flight = !pacer.ready(now, kernel_queue_empty(), asked);
+    facts.answer_deadline_us = pacer.answer_deadline_us(asked);
     facts.blinking = shown_blinks && !in_background;
     if (decoder.waiting()) facts.escape_deadline_us = escape_deadline_us;
     facts.in_background = in_background;
@@ -296,35 +303,23 @@ void FrontEnd::Impl::pump(const VgaDisplay& display, std::uint64_t deadline_us, 
   }
 }
 
-void FrontEnd::Impl::settle_answers() {
-  if (in_background || !pacer.terminal_answers()) return;
-  const std::uint64_t deadline = now_us() + terminal::FramePacer::answer_wait_us;
-  while (pacer.answers_owed()) {
-    const std::uint64_t now = now_us();
-    if (now >= deadline) return;
-    pollfd in{input_fd, POLLIN, 0};
-    if (::poll(&in, 1, terminal::poll_timeout_ms(deadline, now)) <= 0) continue;
-    if (read_input() != InputRead::fed) return;
-    take_answers();
-    while (decoder.next()) {
-    }
-  }
-}
-
 bool FrontEnd::Impl::probe_palette() {
+  const std::uint64_t now = now_us();
   std::string query(terminal::palette_query);
   query += terminal::status_query;
-  // Owed from here: a signal before the answers come reads them off the tty on the way out,
-  // so the colour reply never reaches the shell's prompt.
-  terminal::set_answers_owed(1);
+  // Owed from here: a way out before the answers come reads them off the tty, for as long as a
+  // terminal not heard from yet is given, so the colour reply never reaches the shell's prompt.
+  (void)asked.ask(terminal::Query::colour, now, terminal::palette_query.size());
+  const std::uint32_t status = asked.ask(terminal::Query::status, now, query.size());
+  publish_answers_owed();
   write_out(query);
-  const bool colour_answered = await_palette_answer(now_us() + palette_probe_wait_us);
-  // Answered, or silent so far and perhaps for good: nothing is waited for on the way out.
-  terminal::set_answers_owed(0);
-  return colour_answered;
+  await_probe_answer(status, now_us() + palette_probe_wait_us);
+  // The colour answer may still come after the wait, and bring palette mode then.
+  return palette_mode;
 }
 
 void FrontEnd::Impl::enter_palette_mode() {
+  if (palette_mode) return;
   palette_mode = true;
   features.palette = true;
   leave = terminal::leave_string(features);
@@ -335,25 +330,15 @@ void FrontEnd::Impl::enter_palette_mode() {
   screen_stale = true;
 }
 
-bool FrontEnd::Impl::await_palette_answer(std::uint64_t deadline) {
-  bool colour_answered = false;
-  for (;;) {
+void FrontEnd::Impl::await_probe_answer(std::uint32_t status, std::uint64_t deadline) {
+  while (asked.open(status)) {
     const std::uint64_t now = now_us();
-    if (now >= deadline) {
-      probe_answers_late = true;
-      return colour_answered;
-    }
+    if (now >= deadline) return;
     pollfd in{input_fd, POLLIN, 0};
     if (::poll(&in, 1, terminal::poll_timeout_ms(deadline, now)) <= 0) continue;
     // Keys typed meanwhile stay in the decoder for the program.
-    const InputRead read = read_input();
-    if (read == InputRead::gone) return colour_answered;
-    if (read == InputRead::nothing) continue;
-    while (const auto answer = decoder.next_answer()) {
-      if (*answer == terminal::TerminalAnswer::palette_colour) colour_answered = true;
-      // Answers come in order: once the status report is here, the colour's would have been.
-      if (*answer == terminal::TerminalAnswer::status_ok) return colour_answered;
-    }
+    if (read_input() == InputRead::gone) return;
+    take_answers();
   }
 }
 
@@ -377,7 +362,9 @@ void FrontEnd::Impl::finish(int exit_code, const VgaDisplay& display, std::strin
   output.clear();
   output_done = 0;
   pacer.written_out(now_us());
-  settle_answers();
+  // What the terminal still owes is read off after the leave string (in restore_terminal), so
+  // the shell's screen comes back at once and the answers never reach its prompt.
+  publish_answers_owed();
   // Only the exit show leaves its last screen above the prompt; every other way out gives the
   // shell its own screen back as it was, then says on a line of its own why velra stopped.
   const bool keep_last_screen = exit_code == 0;

@@ -60,9 +60,6 @@ struct FrontEnd::Impl {
   // set from the DAC; `palette` is what the terminal's entries hold.
   bool palette_mode = false;
   terminal::TerminalPalette palette;
-  // The start-up question went unanswered in its time (a slow link): its answers may still
-  // come, first of all answers, and a colour among them brings palette mode after all.
-  bool probe_answers_late = false;
   bool screen_entered = false;
   bool in_background = false;         // continued with bg: hands off the tty until fg
   std::uint64_t last_present_us = 0;  // when the last frame with any change went out
@@ -71,6 +68,7 @@ struct FrontEnd::Impl {
   bool screen_stale = true;
   bool shown_blinks = false;      // blinking characters in the last screen composed
   bool shown_blink_phase = true;  // the phase that screen was composed in
+  terminal::AskedQueries asked;
   terminal::FramePacer pacer;
   std::string output;  // frame bytes not yet taken by the tty, from output_done on
   std::size_t output_done = 0;
@@ -85,8 +83,8 @@ struct FrontEnd::Impl {
   // Drops frame bytes not yet written: what the terminal shows becomes unknown.
   void drop_output();
   bool kernel_queue_empty() const;
-  // Tells the restore path how many status answers are still to come.
-  void note_answers_owed();
+  // Tells the restore path what the terminal still owes and where the decoder stands.
+  void publish_answers_owed();
   // Waits for input, signals and frame times until the deadline (or a key when for_key).
   void pump(const VgaDisplay& display, std::uint64_t deadline_us, bool for_key);
   void handle_wakes(const VgaDisplay& display);
@@ -98,20 +96,20 @@ struct FrontEnd::Impl {
   // acting on it.
   InputRead read_input();
   void take_events(const VgaDisplay& display);
-  // The terminal's answers to our queries: the status report lets the next frame go.
+  // The terminal's answers to our queries, each tied to its question in the ledger: the frame's
+  // lets the next frame go, a colour answer brings palette mode.
   void take_answers();
-  // Before the terminal goes back to the shell: reads the answers still owed, so that none
-  // arrives later and is typed at the shell's prompt. Typed keys read meanwhile are dropped.
-  void settle_answers();
   // Reads what has been typed without waiting and acts on it (poll_keys).
   void take_input_now(const VgaDisplay& display);
   // Asks whether the terminal keeps a palette that OSC 4 sets: a colour query and a status
-  // query after it, waited for a short time. True only when the colour answer came.
+  // query after it, waited for a short time. True when the colour answer came (palette mode
+  // is then on).
   bool probe_palette();
   // From the next frame on: text in the terminal's palette, which every way out resets.
   void enter_palette_mode();
-  // Reads the probe's answers until the status report or the deadline; keys stay queued.
-  bool await_palette_answer(std::uint64_t deadline);
+  // Reads the probe's answers until its status question is settled or the deadline; keys
+  // stay queued.
+  void await_probe_answer(std::uint32_t status, std::uint64_t deadline);
   void suspend();
   // Raw mode and the alternate screen again after a stop; the next frame repaints all.
   void take_back();

@@ -5,6 +5,7 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -99,8 +100,9 @@ int run_with_terminal(void (*program)(FrontEnd&), std::string_view error_note) {
   impl.output.reserve(impl.frame.out.capacity() + 16);
 
   // Every way out from here on puts the terminal back.
-  terminal::install_signal_handlers(impl.input_fd, impl.output_fd, saved, impl.leave,
-                                    impl.wake_write_fd);
+  terminal::install_signal_handlers(
+      impl.input_fd, impl.output_fd, saved, impl.leave, impl.wake_write_fd,
+      std::chrono::duration_cast<std::chrono::microseconds>(impl.start.time_since_epoch()).count());
   impl.raw = raw_mode_of(saved);
   ::tcsetattr(impl.input_fd, TCSAFLUSH, &impl.raw);
   impl.read_size();
@@ -113,9 +115,7 @@ int run_with_terminal(void (*program)(FrontEnd&), std::string_view error_note) {
   // Palette mode where the terminal keeps a palette of its own. tmux and screen do not pass
   // OSC 4 on and repaint every cell themselves; the Linux console takes OSC strings for text.
   const bool in_tmux = !environment("TMUX").empty();
-  if (!in_tmux && !in_screen && term != "linux" && impl.probe_palette()) {
-    impl.enter_palette_mode();
-  }
+  if (!in_tmux && !in_screen && term != "linux") (void)impl.probe_palette();
 
   FrontEnd front_end(impl);
   try {

@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <csignal>
@@ -27,7 +28,9 @@ struct RestoreRecord {
   std::size_t leave_length = 0;
   int wake_fd = -1;
   volatile std::sig_atomic_t screen_entered = 0;
-  volatile std::sig_atomic_t answers_owed = 0;
+  std::int64_t clock_origin_us = 0;
+  AskedQueries asked;
+  EscapeGrammar grammar;
   std::atomic<bool> restored{false};
 };
 RestoreRecord record;
@@ -65,42 +68,41 @@ void write_all_signal_safe(int fd, const char* data, std::size_t length) {
   }
 }
 
-// The longest a way out waits for the terminal's owed answers: a slow link's last frame.
-constexpr long answer_wait_ms = 500;
-
-long monotonic_ms() {
+// The front end's clock, signal-safely: microseconds since it started.
+std::uint64_t clock_us() {
   timespec now{};
   ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec * 1000 + now.tv_nsec / 1'000'000;
+  const std::int64_t us = now.tv_sec * 1'000'000 + now.tv_nsec / 1000 - record.clock_origin_us;
+  return us > 0 ? static_cast<std::uint64_t>(us) : 0;
 }
 
-// Reads and drops the tty's input until the owed status answers (CSI digit n) have come.
-// Signal-safe: poll, read and clock_gettime only. Typed keys read meanwhile go too: the program
-// is ending, and the shell must not get the answers mixed into them.
+// Reads and drops the tty's input until the owed answers have come, or for as long as the
+// terminal has shown its answers take. Signal-safe: poll, read and clock_gettime, and the
+// ledger and grammar, which neither allocate nor block. Typed keys read meanwhile go too: the
+// program is ending, and the shell must not get the answers mixed into them.
 void swallow_answers() {
-  const long deadline = monotonic_ms() + answer_wait_ms;
-  int matched = 0;  // of ESC [ digit n
-  while (record.answers_owed > 0) {
-    const long left = deadline - monotonic_ms();
-    if (left <= 0) return;
+  AskedQueries& asked = record.asked;
+  const std::optional<std::uint64_t> first = asked.exit_deadline_us(clock_us());
+  if (!first) return;
+  std::uint64_t deadline = *first;
+  for (;;) {
+    const std::uint64_t now = clock_us();
+    if (now >= deadline) return;
     pollfd in{record.tty_fd, POLLIN, 0};
-    if (::poll(&in, 1, static_cast<int>(left)) <= 0) continue;
+    const std::uint64_t left_ms = (deadline - now + 999) / 1000;
+    if (::poll(&in, 1, static_cast<int>(left_ms)) <= 0) continue;
     std::array<char, 256> bytes{};
     const ssize_t n = ::read(record.tty_fd, bytes.data(), bytes.size());
     if (n <= 0) return;
-    for (ssize_t i = 0; i < n; ++i) {
-      const char c = bytes[static_cast<std::size_t>(i)];
-      if (c == '\x1b') {
-        matched = 1;
-      } else if (matched == 1) {
-        matched = c == '[' ? 2 : 0;
-      } else if (matched == 2) {
-        matched = c >= '0' && c <= '9' ? 3 : 0;
-      } else if (matched == 3) {
-        if (c == 'n') record.answers_owed = record.answers_owed - 1;
-        matched = 0;
-      }
-    }
+    record.grammar.feed(std::string_view(bytes.data(), static_cast<std::size_t>(n)),
+                        [&](const Sequence& sequence) {
+                          if (const auto answer = answer_of(sequence)) {
+                            (void)asked.answered(*answer, clock_us());
+                          }
+                        });
+    const std::optional<std::uint64_t> next = asked.exit_deadline_us(clock_us());
+    if (!next) return;
+    deadline = std::min(deadline, *next);
   }
 }
 
@@ -141,7 +143,8 @@ void install(int sig, void (*handler)(int), int flags) {
 }  // namespace
 
 void install_signal_handlers(int tty_fd, int output_fd, const termios& saved,
-                             std::string_view leave, int wake_fd) {
+                             std::string_view leave, int wake_fd, std::int64_t clock_origin_us) {
+  record.clock_origin_us = clock_origin_us;
   record.tty_fd = tty_fd;
   record.output_fd = output_fd;
   record.saved = saved;
@@ -182,8 +185,14 @@ void set_screen_entered(bool entered) {
   record.screen_entered = entered ? 1 : 0;
 }
 
-void set_answers_owed(std::uint64_t count) noexcept {
-  record.answers_owed = static_cast<std::sig_atomic_t>(count > 64 ? 64 : count);
+void publish_answers_owed(const AskedQueries& asked, const EscapeGrammar& grammar) noexcept {
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  ::sigprocmask(SIG_BLOCK, &all, &before);
+  record.asked = asked;
+  record.grammar = grammar;
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void restore_terminal() noexcept {

@@ -234,6 +234,46 @@ TEST(FrameEncoder, MarginsAreSentOnlyWhenTheyChange) {
   }
 }
 
+// A full repaint clears the margins with erases in the margin colour where the terminal erases
+// in colour, so it costs nearly the same at any size; GNU screen (no erase in colour) still
+// gets blanks. Checked by the cells the model shows over a screen full of old text.
+TEST(FrameEncoder, FullRepaintErasesTheMarginsInTheirColour) {
+  VgaDisplay display;
+  fill_article_rows(display, 1);
+  display.write_dac(0, 10, 0, 20);  // the margins' colour, not the terminal's default
+  Pen pen;
+  const std::size_t at_80x25 =
+      encode_frame(nullptr, compose_screen(display, {80, 25, ColourDepth::direct_24, true}), {},
+                   pen)
+          .size();
+  const struct {
+    int columns, rows;
+  } sizes[] = {{81, 25}, {80, 26}, {81, 26}, {120, 25}, {80, 40}, {203, 61}, {1000, 400}};
+  for (const auto& size : sizes) {
+    for (const bool erase : {true, false}) {
+      SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows) +
+                   (erase ? ", erases" : ", blanks"));
+      TerminalModel model(size.columns, size.rows);
+      // Whatever the terminal showed before: text in another colour everywhere.
+      model.feed("\x1b[38;2;1;2;3;48;2;200;100;0m");
+      for (int row = 0; row < size.rows; ++row) {
+        model.feed("\x1b[" + std::to_string(row + 1) + "H" + std::string(size.columns, 'X'));
+      }
+      const TermScreen screen =
+          compose_screen(display, {size.columns, size.rows, ColourDepth::direct_24, true});
+      EncoderOptions options;
+      options.erase_in_colour = erase;
+      Pen fresh;
+      const std::string bytes = encode_frame(nullptr, screen, options, fresh);
+      model.feed(bytes);
+      expect_model_shows(model, screen);
+      if (erase) {
+        EXPECT_LE(bytes.size(), at_80x25 + 2048);
+      }
+    }
+  }
+}
+
 TEST(FrameEncoder, EncodingAFrameIntoItsBuffersAppends) {
   const VgaDisplay display = busy_display();
   const TermScreen screen = compose_screen(display, {80, 25, ColourDepth::direct_24, true});
