@@ -10,16 +10,12 @@
 import { execFileSync } from "node:child_process";
 import crypto from "node:crypto";
 import fs from "node:fs";
-import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
-import puppeteer from "puppeteer-core";
-import { decodePng } from "./png.mjs";
+import { decodePng, fail, launchChromium, ok, pictureDigest, serveFolders, until } from "./page_tools.mjs";
 
 const [pageDir, snapshotProgram, packDir, bellDir] = process.argv.slice(2);
-const fail = message => { console.error("FAIL: " + message); process.exit(1); };
-const ok = message => console.log("ok   " + message);
 
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "velra-browser-"));
 // What velra draws after the keys, as the page's digest of its canvas would be.
@@ -32,7 +28,6 @@ function reference(...keys) {
 }
 
 // The page's folder, served as a static server would, on 127.0.0.1 only.
-const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
 const served = [];
 // Under broken/: the same page without its index, for a run-time error.
 const brokenDir = path.join(scratch, "broken");
@@ -40,26 +35,10 @@ fs.mkdirSync(brokenDir);
 for (const name of fs.readdirSync(pageDir)) {
   if (name !== "velra01.ndx") fs.copyFileSync(path.join(pageDir, name), path.join(brokenDir, name));
 }
-const server = http.createServer((request, response) => {
-  let name = decodeURIComponent(new URL(request.url, "http://x").pathname).replace(/^\/+/, "") || "index.html";
-  let folder = pageDir;
-  if (name.startsWith("broken/")) { folder = brokenDir; name = name.slice(7); }
-  if (name.startsWith("bell/")) { folder = bellDir; name = name.slice(5); }
-  const file = path.join(folder, path.basename(name));
-  if (name.includes("/") || !fs.existsSync(file)) { response.writeHead(404); response.end(); return; }
-  const bytes = fs.readFileSync(file);
-  served.push({ name, bytes: bytes.length });
-  response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
-  response.end(bytes);
-});
-await new Promise(resolve => server.listen(0, "127.0.0.1", resolve));
-const origin = "http://127.0.0.1:" + server.address().port;
-
-const browser = await puppeteer.launch({
-  executablePath: process.env.VELRA_CHROMIUM || "/usr/bin/chromium",
-  headless: "new",
-  args: ["--no-sandbox", "--disable-gpu"],
-});
+const server = await serveFolders({ "": pageDir, broken: brokenDir, bell: bellDir },
+                                  file => served.push(file));
+const origin = server.origin;
+const browser = await launchChromium();
 const timer = setTimeout(() => fail("the test took too long"), 120000);
 try {
   const page = await browser.newPage();
@@ -79,21 +58,7 @@ try {
     }
     return n;
   }, r, g, b, top, bottom);
-  const digest = () => page.evaluate(async () => {
-    const c = document.getElementById("picture");
-    const data = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
-    const hash = new Uint8Array(await crypto.subtle.digest("SHA-256", data));
-    return c.width + "x" + c.height + ":" + Array.from(hash, x => x.toString(16).padStart(2, "0")).join("");
-  });
-  const until = async (what, test, seconds = 15) => {
-    const deadline = Date.now() + seconds * 1000;
-    for (;;) {
-      const result = await test();
-      if (result) return result;
-      if (Date.now() > deadline) fail(what);
-      await new Promise(resolve => setTimeout(resolve, 50));
-    }
-  };
+  const digest = () => pictureDigest(page);
   // The highlight is bright green 55FF55 behind the selected title, text rows 8-18.
   const highlightRow = () => page.evaluate(() => {
     const c = document.getElementById("picture");

@@ -34,7 +34,7 @@ cp -r "$fixtures/e2e" "$scratch/bell-pack"
 sed -i 's/^|08Line 1 of/|08Line 1\x07\x07\x07 of/' "$scratch/bell-pack/velra01.dat"
 grep -q $'\x07' "$scratch/bell-pack/velra01.dat" || { echo "FAIL: no bell went into the fixture"; exit 1; }
 "$velra_pack" web --web "$web" "$scratch/bell-pack" "$scratch/bell-page" >/dev/null
-cp "$here/browser_test.mjs" "$here/page_test.mjs" "$here/png.mjs" "$npm_folder/"
+cp "$here/browser_test.mjs" "$here/page_test.mjs" "$here/page_tools.mjs" "$npm_folder/"
 VELRA_CHROMIUM=$chromium node "$npm_folder/browser_test.mjs" "$scratch/page" "$snapshot" "$pack" \
   "$scratch/bell-page"
 # The page for every reader: touch, wheel, pixels, text, links, offline, publishing again.

@@ -9,17 +9,13 @@
 import { execFileSync } from "node:child_process";
 import crypto from "node:crypto";
 import fs from "node:fs";
-import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import { createRequire } from "node:module";
 import zlib from "node:zlib";
-import puppeteer from "puppeteer-core";
-import { decodePng } from "./png.mjs";
+import { decodePng, fail, launchChromium, ok, pictureDigest, serveFolders, until } from "./page_tools.mjs";
 
 const [pageDir, snapshotProgram, packDir, velraPack, webFiles] = process.argv.slice(2);
-const fail = message => { console.error("FAIL: " + message); process.exit(1); };
-const ok = message => console.log("ok   " + message);
 const axePath = createRequire(import.meta.url).resolve("axe-core/axe.min.js");
 
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "velra-page-"));
@@ -33,43 +29,12 @@ const times = (key, n) => Array(n).fill(key);
 
 // The page under /, a page published twice under /again/.
 const againDir = path.join(scratch, "again");
-const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".png": "image/png" };
-const server = http.createServer((request, response) => {
-  let name = decodeURIComponent(new URL(request.url, "http://x").pathname).replace(/^\/+/, "");
-  let folder = pageDir;
-  if (name.startsWith("again/")) { folder = againDir; name = name.slice(6); }
-  if (name === "") name = "index.html";
-  const file = path.join(folder, path.basename(name));
-  if (name.includes("/") || !fs.existsSync(file)) { response.writeHead(404); response.end(); return; }
-  response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
-  response.end(fs.readFileSync(file));
-});
-await new Promise(resolve => server.listen(0, "127.0.0.1", resolve));
-const origin = "http://127.0.0.1:" + server.address().port;
-
-const browser = await puppeteer.launch({
-  executablePath: process.env.VELRA_CHROMIUM || "/usr/bin/chromium",
-  headless: "new",
-  args: ["--no-sandbox", "--disable-gpu"],
-});
+const server = await serveFolders({ "": pageDir, again: againDir });
+const origin = server.origin;
+const browser = await launchChromium();
 const timer = setTimeout(() => fail("the test took too long"), 240000);
 
-const until = async (what, test, seconds = 15) => {
-  const deadline = Date.now() + seconds * 1000;
-  for (;;) {
-    const result = await test();
-    if (result) return result;
-    if (Date.now() > deadline) fail(what);
-    await new Promise(resolve => setTimeout(resolve, 50));
-  }
-};
-// The program's own picture (720x400) as a digest, and the highlight's row, read in the page.
-const digest = page => page.evaluate(async () => {
-  const c = document.getElementById("picture");
-  const data = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
-  const hash = new Uint8Array(await crypto.subtle.digest("SHA-256", data));
-  return c.width + "x" + c.height + ":" + Array.from(hash, x => x.toString(16).padStart(2, "0")).join("");
-});
+const digest = pictureDigest;
 const highlightRow = page => page.evaluate(() => velraPage.place === 1 ? velraPage.highlightedRow : 0);
 const showing = async (page, what, expected, seconds = 10) =>
   until(what, async () => (await digest(page)) === expected, seconds);
