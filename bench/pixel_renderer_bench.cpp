@@ -43,7 +43,7 @@ void BM_RenderTextFrame(benchmark::State& state) {
   velra::pixel::PixelImage image;
   std::uint64_t retrace = 0;
   for (auto _ : state) {
-    velra::pixel::render_display(*display, velra::blink_visible(retrace++), image);
+    velra::pixel::render_display(*display, velra::blink_phase_at(retrace++), image);
     benchmark::DoNotOptimize(image.rgba.data());
     benchmark::ClobberMemory();
   }
@@ -56,7 +56,7 @@ void BM_RenderGraphicsFrame(benchmark::State& state) {
     for (int x = 0; x < 320; ++x) display->pixel(x, y) = static_cast<std::uint8_t>(x * y);
   velra::pixel::PixelImage image;
   for (auto _ : state) {
-    velra::pixel::render_display(*display, true, image);
+    velra::pixel::render_display(*display, velra::BlinkPhase{}, image);
     benchmark::DoNotOptimize(image.rgba.data());
     benchmark::ClobberMemory();
   }

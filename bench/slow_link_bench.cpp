@@ -26,6 +26,9 @@ using velra::testing::SlowTerminal;
 
 constexpr std::int64_t second_us = 1'000'000;
 constexpr std::int64_t rest_us = 600'000;  // no byte for this long: the screen is at rest
+// The intro shows the menu, then holds still for 3 s before it takes keys: the menu is at rest
+// only after a quiet longer than that.
+constexpr std::int64_t intro_rest_us = 3'500'000;
 
 bool in_menu(const SlowTerminal& t) {
   return t.screen_shows("articles") && t.screen_shows("read well");
@@ -71,7 +74,7 @@ double ms(std::int64_t us) {
 double ctrl_c_in_fade_ms(const char* velra, const SlowTerminal::Options& options) {
   SlowTerminal t(velra, VELRA_PACK, options);
   if (!t.run_until([&] { return in_menu(t); }, 30 * second_us) ||
-      !t.run_until_quiet(rest_us, 30 * second_us)) {
+      !t.run_until_quiet(intro_rest_us, 30 * second_us)) {
     return -1;
   }
   const std::int64_t enter = t.send("\r");
@@ -91,7 +94,7 @@ void run(Run& r, const char* velra) {
     r.ok = false;
   };
   if (!t.run_until([&] { return in_menu(t); }, 30 * second_us) ||
-      !t.run_until_quiet(rest_us, 30 * second_us)) {
+      !t.run_until_quiet(intro_rest_us, 30 * second_us)) {
     return fail("the menu never came to rest");
   }
   r.start_ms = ms(t.last_byte_us());

@@ -98,7 +98,7 @@ TermScreen screen_of(const velra::Frame& frame, ColourDepth depth) {
     display->write_dac(i, e.r6, e.g6, e.b6);
   }
   display->set_blink(frame.blink_enabled);
-  display->set_cursor_shape(frame.cursor_visible ? 0x0607 : 0x2607);
+  display->set_cursor_shape(frame.cursor_shape);
   return velra::terminal::compose_screen(*display, {80, 25, depth, true});
 }
 

@@ -81,7 +81,8 @@ int main(int argc, char** argv) {
   // The menu and the viewer turn blinking off: bit 7 is a bright background.
   display->set_blink(false);
   velra::pixel::PixelImage image;
-  velra::pixel::render_display(*display, true, image);
+  // A picture to look at, not a screen of the program: no cursor over its first cell.
+  velra::pixel::render_display(*display, velra::BlinkPhase{true, false}, image);
 
   const auto png = velra::pixel::encode_png(image);
   std::ofstream out(argv[2], std::ios::binary);

@@ -70,12 +70,8 @@ int main(int argc, char** argv) {
   if (ended) impl->show(program->display);
   const velra::Frame& frame = impl->frames.back();
   velra::pixel::PixelImage image;
-  if (frame.mode == velra::video_mode::graphics_320x200) {
-    velra::pixel::render_graphics(std::span<const std::uint8_t, 64000>(frame.pixels.data(), 64000),
-                                  frame.dac, image);
-  } else {
-    velra::pixel::render_text(frame.cells, frame.dac, frame.blink_enabled, true, image);
-  }
+  // Both blink counters in their on phase: blinking text and the cursor show.
+  velra::pixel::render_snapshot(frame, velra::BlinkPhase{true, true}, image);
   const auto png = velra::pixel::encode_png(image);
   std::ofstream(argv[2], std::ios::binary)
       .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));

@@ -18,7 +18,6 @@ class Console {
  public:
   static constexpr int window_columns = 80;
   static constexpr int window_rows = 25;
-  static constexpr std::uint64_t retrace_rate_hz = velra::retrace_rate_hz;
 
   Console(VgaDisplay& display, FrontEnd& front_end);
 

@@ -29,10 +29,9 @@ Dac default_text_dac() {
 
 Dac default_graphics_dac() {
   Dac dac{};
-  constexpr std::array<std::uint8_t, 16> cga = {0,  1,  2,  3,  4,  5,  20, 7,
-                                                56, 57, 58, 59, 60, 61, 62, 63};
+  // The first 16 entries are the text colours as the attribute palette picks them.
   const Dac ega = default_text_dac();
-  for (std::size_t i = 0; i < 16; ++i) dac[i] = ega[cga[i]];
+  for (std::size_t i = 0; i < 16; ++i) dac[i] = ega[default_attribute_palette[i]];
   constexpr std::array<std::uint8_t, 16> greys = {0,  5,  8,  11, 14, 17, 20, 24,
                                                   28, 32, 36, 40, 45, 50, 56, 63};
   for (std::size_t i = 0; i < 16; ++i) dac[16 + i] = DacEntry{greys[i], greys[i], greys[i]};
@@ -53,6 +52,20 @@ Dac default_graphics_dac() {
     }
   }
   return dac;  // 248-255 stay black
+}
+
+CursorLines cursor_lines_of(std::uint16_t shape) {
+  const int start = (shape >> 8) & 0x1f;
+  const int end = shape & 0x1f;
+  constexpr int last = cell_scan_lines - 1;
+  // Only a shape inside the old 8-line cell is converted.
+  if (start > 7 || end > 7 || end < start) return {start, end};
+  // Lines in the top half stay where they are.
+  if (end <= 3) return {start, end};
+  // A block from the top or the middle down to the bottom keeps its proportion.
+  if (start + 2 < end) return {start > 2 ? (last + 1) / 2 : start, last};
+  // An underline stays an underline of the same thickness, one line above the bottom.
+  return {start - end + last - 1, last - 1};
 }
 
 void VgaDisplay::set_video_mode(std::uint8_t mode) {

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <span>
 
+#include "machine/attribute_controller.h"
+
 namespace velra {
 
 struct Cell {
@@ -26,6 +28,11 @@ struct DacEntry {
 
 using Dac = std::array<DacEntry, 256>;
 
+// The DAC entry that shows attribute colour 0-15, through the attribute palette.
+constexpr DacEntry text_colour(const Dac& dac, int colour) {
+  return dac[default_attribute_palette[static_cast<std::size_t>(colour & 15)]];
+}
+
 // A 6-bit DAC level on the 8-bit scale of today's screens, rounded: round(v6 * 255 / 63), so
 // 0x15 -> 0x55, 0x2A -> 0xAA, 0x3F -> 0xFF. Every front end and picture tool converts here.
 constexpr std::uint8_t dac_level_8(std::uint8_t v6) {
@@ -37,6 +44,20 @@ inline constexpr std::uint8_t text_80x25 = 0x03;
 inline constexpr std::uint8_t graphics_320x200 = 0x13;
 }  // namespace video_mode
 
+// The scan lines the cursor covers in a character cell, 0 at the top.
+struct CursorLines {
+  int start = 0;
+  int end = 0;
+  bool operator==(const CursorLines&) const = default;
+};
+
+inline constexpr int cell_scan_lines = 16;  // mode 3's 8x16 characters
+
+// The firmware's cursor emulation: a shape given in the 8-line cell of the colour adapter that
+// came before (0x0607, the underline mode 3 sets) is moved to the same look in the 16-line
+// cell (lines 13-14); a shape in 16-line terms is taken as it is.
+CursorLines cursor_lines_of(std::uint16_t shape);
+
 class VgaDisplay {
  public:
   static constexpr int columns = 80;
@@ -46,10 +67,6 @@ class VgaDisplay {
   static constexpr int width_px = 320;
   static constexpr int height_px = 200;
   static constexpr std::uint16_t cursor_hidden_bit = 0x2000;  // bit 5 of the start scan line
-
-  // Attribute controller palette registers 0-15 after a mode 3 set: text colour -> DAC entry.
-  static constexpr std::array<std::uint8_t, 16> attribute_palette = {
-      0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 
   VgaDisplay() { set_video_mode(video_mode::text_80x25); }
 
@@ -70,9 +87,7 @@ class VgaDisplay {
   const Dac& dac() const { return dac_; }
 
   // The DAC entry that shows attribute colour 0-15.
-  DacEntry text_colour(int colour) const {
-    return dac_[attribute_palette[static_cast<std::size_t>(colour & 15)]];
-  }
+  DacEntry text_colour(int colour) const { return velra::text_colour(dac_, colour); }
 
   // Cell memory, rows of 80 from 0; an index past the end wraps as the 32 KiB window does.
   Cell& cell(std::size_t index) { return cells_[index % cell_count]; }
@@ -88,6 +103,9 @@ class VgaDisplay {
   void set_cursor_shape(std::uint16_t shape) { cursor_shape_ = shape; }
   std::uint16_t cursor_shape() const { return cursor_shape_; }
   bool cursor_visible() const { return (cursor_shape_ & cursor_hidden_bit) == 0; }
+  // CRTC registers 0x0A/0x0B as the firmware sets them for the shape: the cursor's first and
+  // last scan line in the 16-line cell.
+  CursorLines cursor_lines() const { return cursor_lines_of(cursor_shape_); }
   // CRTC registers 0x0E/0x0F: the cell the hardware cursor sits on.
   void set_cursor_cell(std::size_t index) { cursor_cell_ = index % cell_count; }
   std::size_t cursor_cell() const { return cursor_cell_; }

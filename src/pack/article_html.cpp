@@ -4,13 +4,19 @@
 #include <cstdio>
 
 #include "core/code_page_437.h"
+#include "machine/attribute_controller.h"
 
 namespace velra::pack {
 namespace {
 
+// Blinking is off in the viewer, so bit 7 is a bright background, as the canvas shows.
+CellColours viewer_colours(const Cell& cell) {
+  return cell_colours(cell.attr, false, true);
+}
+
 bool is_blank_on_black(const Cell& cell) {
   const bool blank_glyph = cell.ch == 0x20 || cell.ch == 0 || cell.ch == 0xff;
-  return blank_glyph && (cell.attr >> 4) == 0;
+  return blank_glyph && viewer_colours(cell).background == 0;
 }
 
 std::string hex_colour(const DacEntry& entry) {
@@ -63,11 +69,11 @@ std::string article_cells_html(const ArticleCells& article) {
     int open_attr = -1;
     for (int column = 0; column < end; ++column) {
       const Cell& cell = article.at(row, column);
-      // Blinking is off in the viewer, so bit 7 is a bright background, as the canvas shows.
       if (cell.attr != open_attr) {
+        const CellColours colours = viewer_colours(cell);
         if (open_attr >= 0) out += "</span>";
-        out += "<span class=\"c" + std::to_string(cell.attr & 15);
-        if ((cell.attr >> 4) != 0) out += " b" + std::to_string(cell.attr >> 4);
+        out += "<span class=\"c" + std::to_string(colours.foreground);
+        if (colours.background != 0) out += " b" + std::to_string(colours.background);
         out += "\">";
         open_attr = cell.attr;
       }
@@ -83,8 +89,7 @@ std::string article_cells_html(const ArticleCells& article) {
 std::string colour_classes_css(const Dac& dac, std::string_view scope) {
   std::string css;
   for (int colour = 0; colour < 16; ++colour) {
-    const std::string rgb =
-        hex_colour(dac[VgaDisplay::attribute_palette[static_cast<std::size_t>(colour)]]);
+    const std::string rgb = hex_colour(text_colour(dac, colour));
     css += std::string(scope) + ".c" + std::to_string(colour) + "{color:" + rgb + "}";
     if (colour > 0) {
       css += std::string(scope) + ".b" + std::to_string(colour) + "{background:" + rgb + "}";

@@ -25,7 +25,7 @@ std::vector<std::uint8_t> page_icon_png() {
   auto display = std::make_unique<VgaDisplay>();
   decode_screen(*display, art::main_screen(), 0);
   pixel::PixelImage screen;
-  pixel::render_display(*display, true, screen);
+  pixel::render_display(*display, BlinkPhase{true, false}, screen);  // a picture: no cursor
   const int left = first_column * pixel::cell_width_px, top = first_row * pixel::cell_height_px;
   const int width = columns * pixel::cell_width_px, height = rows * pixel::cell_height_px;
   pixel::PixelImage icon;

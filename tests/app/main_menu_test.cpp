@@ -45,7 +45,7 @@ TEST(MainMenu, FirstScreenShowsTagsListHighlightThumbAndAuthor) {
   EXPECT_EQ(trimmed(row_text(screen, 22, 25, 32)), std::string(11, ' ') + "by author1");
   EXPECT_EQ(screen.at(21, 40).attr & 0x0f, 10);
   EXPECT_FALSE(screen.blink_enabled);
-  EXPECT_FALSE(screen.cursor_visible);
+  EXPECT_FALSE(screen.cursor_visible());
 }
 
 TEST(MainMenu, DownAndUpMoveTheHighlightAndScrollPastTheLastRow) {

@@ -45,6 +45,19 @@ try {
   const requested = [];
   page.on("request", request => requested.push(request.url()));
   page.on("pageerror", error => console.error("page error: " + error));
+  // Every picture the page draws, as a sum of its bytes, recorded by the page as it draws.
+  await page.evaluateOnNewDocument(() => {
+    window.velraDrawn = [];
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
+      if (this.canvas.id === "picture") {
+        let sum = 0;
+        for (let i = 0; i < image.data.length; i++) sum = (sum * 31 + image.data[i]) >>> 0;
+        velraDrawn.push(sum);
+      }
+      return put.call(this, image, ...rest);
+    };
+  });
   const opened = Date.now();
   await page.goto(origin + "/index.html");
 
@@ -104,6 +117,24 @@ try {
   const said = await page.evaluate(() => document.getElementById("status").textContent);
   if (!said.includes("velra has ended.")) fail("the page says: " + said);
   ok("Esc: the exit show's credits stay on the canvas and the page says velra has ended");
+  // The ended program's cursor goes on blinking: the page draws its two phases in turn.
+  const drawnAtEnd = await page.evaluate(() => velraDrawn.length);
+  const alternating = () => page.evaluate(at => {
+    const after = velraDrawn.slice(at);
+    const alternate = after.length >= 4 && after.every((sum, i) => i < 2 || sum === after[i - 2]) &&
+      after[0] !== after[1];
+    return alternate ? after.length : 0;
+  }, drawnAtEnd);
+  let turns = 0;
+  for (let tries = 0; tries < 200 && !turns; tries++) {
+    turns = await alternating();
+    if (!turns) await new Promise(resolve => setTimeout(resolve, 50));
+  }
+  if (!turns) {
+    const seen = await page.evaluate(at => [at, velraDrawn.length, velraDrawn.slice(-8)], drawnAtEnd);
+    fail("after the end the canvas does not go on blinking: " + JSON.stringify(seen));
+  }
+  ok(`after the end the cursor blinks on: ${turns} pictures drawn in turn, two phases alternating`);
 
   // Offline from here: a new run needs nothing more from the server.
   await page.setOfflineMode(true);

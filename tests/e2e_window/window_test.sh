@@ -136,6 +136,18 @@ sleep 1
 kill -0 "$app_pid" 2>/dev/null || fail "velra-window ended without waiting for a key"
 credits_shown || fail "the credits did not stay"
 ok "the exit show ends on the credits, and they stay"
+# The mode set after the logo shows the cursor again: a light grey (AAAAAA) underline in the
+# first cell of text row 19, under the last credit line, turning on and off every 8 retraces.
+cursor_pixels() {
+  shot "$scratch/cursor.xwd"
+  image count "$scratch/cursor.xwd" 170 170 170 "$(row_top 19)" "$(row_bottom 19)" 0 13
+}
+cursor_on() { [ "$(cursor_pixels)" -ge 9 ]; }  # a whole line of the cell at least
+cursor_off() { [ "$(cursor_pixels)" = 0 ]; }
+wait_until 10 cursor_on || fail "no cursor under the credits"
+wait_until 10 cursor_off || fail "the cursor under the credits does not blink off"
+wait_until 10 cursor_on || fail "the cursor under the credits does not blink on again"
+ok "the cursor blinks under the last credit line"
 # The window may be gone before the key's release is sent: xdotool's complaint is expected.
 xdotool key --window "$window" x 2>/dev/null || true
 wait_for_exit 10

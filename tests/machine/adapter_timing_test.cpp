@@ -26,5 +26,21 @@ TEST(AdapterTiming, BlinkingTextShowsFor16RetracesThenHidesFor16) {
   EXPECT_TRUE(blink_visible(32));
 }
 
+TEST(AdapterTiming, TheCursorShowsFor8RetracesThenHidesFor8) {
+  for (std::uint64_t retrace = 0; retrace < 64; ++retrace) {
+    SCOPED_TRACE(retrace);
+    EXPECT_EQ(cursor_blink_visible(retrace), retrace % 16 < 8);
+    EXPECT_EQ(blink_phase_at(retrace), (BlinkPhase{retrace % 32 < 16, retrace % 16 < 8}));
+  }
+}
+
+TEST(AdapterTiming, EachCounterTurnsAtItsOwnNextRetrace) {
+  EXPECT_EQ(next_cursor_blink_change_us(0), retrace_start_us(8));
+  EXPECT_EQ(next_cursor_blink_change_us(retrace_start_us(8)), retrace_start_us(16));
+  EXPECT_EQ(next_cursor_blink_change_us(retrace_start_us(8) - 1), retrace_start_us(8));
+  EXPECT_EQ(next_blink_change_us(retrace_start_us(8)), retrace_start_us(16));
+  EXPECT_EQ(next_blink_change_us(retrace_start_us(16)), retrace_start_us(32));
+}
+
 }  // namespace
 }  // namespace velra

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/pixel/png_image.h"
+#include "host/terminal/codec/terminal_screen.h"
 #include "pack/article_ansi.h"
 #include "pack/article_cells.h"
 #include "pack/article_png.h"
@@ -70,25 +71,56 @@ TEST(ArticleRender, AspectStretchesEveryScreenTo540Lines) {
   }
 }
 
+TEST(ArticleAnsiColours, EveryCellShowsItsOwnColoursWhateverCameBefore) {
+  // Cells whose look hangs on a colour the cell before left behind: a blank then a letter, a
+  // half block in one colour after another colour, a full block after a blank, bright
+  // backgrounds (bit 7 with blinking off).
+  ArticleCells article;
+  article.rows = 1;
+  article.cells.assign(80, Cell{0x20, 0x07});
+  article.dac = default_text_dac();
+  const Cell row[] = {{'a', 0x1e},  {0x20, 0x1e}, {'b', 0x1e},  {0xdf, 0x4c}, {0xdf, 0x44},
+                      {0x20, 0x44}, {0xdb, 0x2a}, {0x20, 0x9a}, {'c', 0xfa},  {0xdc, 0x66}};
+  std::copy(std::begin(row), std::end(row), article.cells.begin());
+  for (const auto depth : {terminal::ColourDepth::direct_24, terminal::ColourDepth::indexed_256,
+                           terminal::ColourDepth::ansi_16}) {
+    SCOPED_TRACE(static_cast<int>(depth));
+    terminal::testing::TerminalModel model(80, 2);
+    const std::string ansi = article_to_ansi(article, depth);
+    model.feed(ansi.substr(0, ansi.find('\n')) + "\r\n");
+    for (int column = 0; column < 10; ++column) {
+      SCOPED_TRACE(column);
+      const Cell cell = article.cells[static_cast<std::size_t>(column)];
+      const auto colour = [&](int c) {
+        return terminal::shown_colour(terminal::rgb_from_dac(text_colour(article.dac, c)), depth);
+      };
+      const auto& shown = model.at(0, column);
+      EXPECT_EQ(shown.ch, terminal::testing::code_point_of(cell.ch));
+      EXPECT_EQ(terminal::seen_cell(cell.ch, shown.fg, shown.bg),
+                terminal::seen_cell(cell.ch, colour(cell.attr & 15), colour(cell.attr >> 4)));
+    }
+  }
+}
+
 class ArticleAnsi : public testing::ViewerTest {};
 
-// The viewer's text rows and the terminal text compared cell by cell: glyph and both colours.
+// The viewer's text rows and the terminal text compared cell by cell: the glyph and the
+// colours that show (a blank shows no foreground, a full block no background).
 void expect_same_cells(const Frame& screen, const std::string& ansi, int rows) {
   terminal::testing::TerminalModel model(80, rows + 1);
   // A tty turns each line feed into CR LF on its way to the terminal.
   std::istringstream text(ansi);
   for (std::string line; std::getline(text, line);) model.feed(line + "\r\n");
-  const auto colour = [&](int c) {
-    return terminal::rgb_from_dac(
-        screen.dac[VgaDisplay::attribute_palette[static_cast<std::size_t>(c & 15)]]);
-  };
+  const auto colour = [&](int c) { return terminal::rgb_from_dac(text_colour(screen.dac, c)); };
   int differing = 0;
   for (int row = 0; row < rows; ++row) {
     for (int column = 0; column < 80; ++column) {
       const Cell& cell = screen.at(row, column);
       const auto& shown = model.at(row, column);
-      const bool same = shown.ch == terminal::testing::code_point_of(cell.ch) &&
-                        shown.fg == colour(cell.attr & 15) && shown.bg == colour(cell.attr >> 4);
+      const terminal::TermCell expected =
+          terminal::seen_cell(cell.ch, colour(cell.attr & 15), colour(cell.attr >> 4));
+      const terminal::TermCell seen = terminal::seen_cell(cell.ch, shown.fg, shown.bg);
+      const bool same = shown.ch == terminal::testing::code_point_of(cell.ch) && seen == expected;
       if (!same && differing++ == 0) ADD_FAILURE() << "row " << row << ", column " << column;
     }
   }

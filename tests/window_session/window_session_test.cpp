@@ -62,6 +62,16 @@ void observe(SdlWindow& window, const pixel::PixelImage& picture, void* context)
   if (run.on_present) run.on_present(run);
 }
 
+// The window blinks the cursor by the wall clock, so a picture shows it in either phase; the
+// two differ, so matching one still pins cells, colours and the cursor's place.
+bool shows_in_a_cursor_phase(const pixel::PixelImage& picture, const VgaDisplay& display) {
+  pixel::PixelImage on, off;
+  pixel::render_display(display, BlinkPhase{true, true}, on);
+  pixel::render_display(display, BlinkPhase{true, false}, off);
+  EXPECT_FALSE(on.rgba == off.rgba);
+  return picture.rgba == on.rgba || picture.rgba == off.rgba;
+}
+
 int run_window(WindowRun& run, void (*program)(FrontEnd&)) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   // SDL's own renderer: a GL driver's worker threads trip the leak checker's stop-the-world.
@@ -111,15 +121,14 @@ TEST(WindowSession, KeysReachTheProgramAndTheLastScreenStaysUntilAKey) {
   EXPECT_GE(run.presents, 5);
   EXPECT_EQ(run.mismatches, 0);
 
-  // The last picture is the program's last screen, " thanks" included.
+  // The last picture is the program's last screen, " thanks" included, the cursor after it.
   auto display = std::make_unique<VgaDisplay>();
   const std::string text = "two keys please thanks";
   for (std::size_t i = 0; i < text.size(); ++i) {
     display->cell(i) = Cell{static_cast<std::uint8_t>(text[i]), 0x0f};
   }
-  pixel::PixelImage expected_picture;
-  pixel::render_display(*display, true, expected_picture);
-  EXPECT_TRUE(run.last_picture.rgba == expected_picture.rgba);
+  display->set_cursor_cell(text.size());
+  EXPECT_TRUE(shows_in_a_cursor_phase(run.last_picture, *display));
 }
 
 TEST(WindowSession, TypedSymbolsAreNeverControlKeys) {
@@ -184,9 +193,8 @@ TEST(WindowSession, RunTimeErrorIsShownInTheWindowAndEndsWithItsNumberAfterAKey)
   const std::string first = "opening", second = "Runtime error 2 at the test.";
   for (std::size_t i = 0; i < first.size(); ++i) display->cell(i).ch = first[i];
   for (std::size_t i = 0; i < second.size(); ++i) display->cell(80 + i).ch = second[i];
-  pixel::PixelImage expected_picture;
-  pixel::render_display(*display, true, expected_picture);
-  EXPECT_TRUE(run.last_picture.rgba == expected_picture.rgba);
+  display->set_cursor_cell(160);  // the firmware's teletype leaves it on the row after
+  EXPECT_TRUE(shows_in_a_cursor_phase(run.last_picture, *display));
 }
 
 // As the program starts: the cursor hidden, then the index is not there.
@@ -232,7 +240,7 @@ TEST(WindowSession, ErrorBeforeAnythingIsDrawnIsShownInAWindowUntilAKeyOrAClose)
     const std::string message = "Runtime error 2 at opening the index file.";
     for (std::size_t i = 0; i < message.size(); ++i) display->cell(i).ch = message[i];
     pixel::PixelImage expected_picture;
-    pixel::render_display(*display, true, expected_picture);
+    pixel::render_display(*display, BlinkPhase{}, expected_picture);  // hidden: in any phase
     EXPECT_TRUE(run.last_picture.rgba == expected_picture.rgba);
   }
 }

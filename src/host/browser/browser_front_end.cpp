@@ -8,7 +8,6 @@
 #include <string>
 
 #include "host/browser/browser_keys.h"
-#include "host/browser/wait_turns.h"
 #include "host/local_clock.h"
 #include "machine/adapter_timing.h"
 #include "machine/key_codes.h"
@@ -68,12 +67,13 @@ EM_JS(int, page_keeps_instance, (), { return Module.velraKept ? 1 : 0; });
 
 velra::FrontEnd::Impl* running = nullptr;
 
-bool same_picture(const velra::pixel::ShownScreen& a, const velra::pixel::ShownScreen& b) {
+bool same_picture(const velra::AdapterSnapshot& a, const velra::AdapterSnapshot& b) {
   if (a.mode != b.mode || a.blink_enabled != b.blink_enabled || a.dac != b.dac) {
     return false;
   }
-  return a.mode == velra::video_mode::graphics_320x200 ? a.frame_buffer == b.frame_buffer
-                                                       : a.cells == b.cells;
+  return a.mode == velra::video_mode::graphics_320x200
+             ? a.pixels == b.pixels
+             : a.cells == b.cells && a.shown_cursor() == b.shown_cursor();
 }
 
 // The page's own inputs, each taken only while the program waits for a key, as keys of the PC.
@@ -151,18 +151,19 @@ void FrontEnd::Impl::report_reading() {
               reading.selected.c_str(), reading.key.c_str());
 }
 
-void FrontEnd::Impl::draw(bool blink_on) {
-  if (drawn && blink_on == drawn_blink_on && same_picture(screen, drawn_screen)) return;
-  screen.render(blink_on, image);
+void FrontEnd::Impl::draw(BlinkPhase phase) {
+  if (drawn && phase == drawn_phase && same_picture(screen, drawn_screen)) return;
+  pixel::render_snapshot(screen, phase, image);
   canvas_put_image(image.rgba.data(), image.width_px, image.height_px);
   drawn_screen = screen;
-  drawn_blink_on = blink_on;
+  drawn_phase = phase;
   drawn = true;
 }
 
 void FrontEnd::Impl::show(const VgaDisplay& display) {
-  screen.take(display);
-  draw(blink_visible(retraces_at(now_us())));
+  const std::uint64_t now = now_us();
+  screen.take(display, now);
+  draw(blink_phase_at(retraces_at(now)));
 }
 
 void FrontEnd::Impl::sleep(double ms) {
@@ -195,25 +196,31 @@ void FrontEnd::wait_until_us(std::uint64_t deadline_us, const VgaDisplay& displa
   impl_->show(display);
   for (std::uint64_t now = impl_->now_us(); now < deadline_us && !impl_->keys.break_pressed();
        now = impl_->now_us()) {
-    const std::uint64_t wake_us = *browser::next_wake_us(now, deadline_us, impl_->screen.blinks());
+    // A blinking screen (or cursor) goes on blinking through a long delay, as the adapter's
+    // does.
+    const std::uint64_t wake_us = impl_->screen.changes_with_time()
+                                      ? std::min(deadline_us, impl_->screen.next_change_us(now))
+                                      : deadline_us;
     impl_->sleep(static_cast<double>(wake_us - now) / 1000.0);
-    impl_->draw(blink_visible(retraces_at(impl_->now_us())));
+    impl_->draw(blink_phase_at(retraces_at(impl_->now_us())));
   }
 }
 
 KeyPress FrontEnd::read_key(const VgaDisplay& display) {
-  impl_->screen.take(display);
+  impl_->screen.take(display, impl_->now_us());
   impl_->feed();
   if (impl_->keys.empty()) impl_->fast_forward = false;
   if (impl_->keys.empty() && !impl_->keys.break_pressed()) impl_->report_reading();
   while (impl_->keys.empty() && !impl_->keys.break_pressed()) {
     const std::uint64_t now = impl_->now_us();
-    impl_->draw(blink_visible(retraces_at(now)));
+    impl_->draw(blink_phase_at(retraces_at(now)));
     impl_->waiting = true;
-    if (const auto wake_us = browser::next_wake_us(now, std::nullopt, impl_->screen.blinks())) {
-      impl_->sleep(static_cast<double>(*wake_us - std::min(*wake_us, impl_->now_us())) / 1000.0);
-    } else {
+    if (!impl_->screen.changes_with_time()) {
       impl_->sleep(-1);
+    } else {
+      // Wake for the next turn of the blink or the cursor.
+      const std::uint64_t turn_us = impl_->screen.next_change_us(now);
+      impl_->sleep(static_cast<double>(turn_us - std::min(turn_us, impl_->now_us())) / 1000.0);
     }
     impl_->waiting = false;
   }
@@ -245,10 +252,10 @@ TimeOfDay FrontEnd::time_of_day() {
 }
 
 void FrontEnd::end_program(int exit_code, const VgaDisplay& display, std::string_view message) {
-  impl_->screen.take(display);
-  pixel::write_teletype_at_cursor(impl_->screen, display, message);
+  impl_->screen.take(display, impl_->now_us());
+  pixel::write_teletype_at_cursor(impl_->screen, message);
   impl_->drawn = false;
-  impl_->draw(true);
+  impl_->draw(blink_phase_at(retraces_at(impl_->now_us())));
   const std::string text(message);
   if (!text.empty()) std::fprintf(stderr, "%s\n", text.c_str());
   running = nullptr;
@@ -256,11 +263,12 @@ void FrontEnd::end_program(int exit_code, const VgaDisplay& display, std::string
   impl_->report_reading();
   std::fflush(nullptr);
   page_program_ended(exit_code, text.c_str());
-  // The last screen goes on blinking for as long as the page shows it.
-  while (impl_->screen.blinks() && page_keeps_instance()) {
-    const std::uint64_t turn_us = *browser::next_wake_us(impl_->now_us(), std::nullopt, true);
+  // The last screen (its cursor under the credits) goes on blinking for as long as the page
+  // shows it.
+  while (impl_->screen.changes_with_time() && page_keeps_instance()) {
+    const std::uint64_t turn_us = impl_->screen.next_change_us(impl_->now_us());
     impl_->sleep(static_cast<double>(turn_us - std::min(turn_us, impl_->now_us())) / 1000.0);
-    impl_->draw(blink_visible(retraces_at(impl_->now_us())));
+    impl_->draw(blink_phase_at(retraces_at(impl_->now_us())));
   }
   page_stop();
   __builtin_unreachable();

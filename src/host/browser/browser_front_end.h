@@ -10,7 +10,8 @@
 
 #include "host/browser/screen_reading.h"
 #include "host/pixel/pixel_renderer.h"
-#include "host/pixel/shown_screen.h"
+#include "host/pixel/teletype_message.h"
+#include "machine/adapter_snapshot.h"
 #include "machine/front_end.h"
 #include "machine/key_buffer.h"
 #include "machine/speaker_tone.h"
@@ -24,10 +25,10 @@ struct FrontEnd::Impl {
   speaker::BeepPacer beep_pacer;
 
   // The picture last put on the canvas, so an unchanged screen is not drawn again.
-  pixel::ShownScreen screen;
-  pixel::ShownScreen drawn_screen;
+  AdapterSnapshot screen;
+  AdapterSnapshot drawn_screen;
   bool drawn = false;
-  bool drawn_blink_on = true;
+  BlinkPhase drawn_phase;
   pixel::PixelImage image;
 
   // What the page last read off the screen while the program waited for a key, and whether
@@ -50,7 +51,7 @@ struct FrontEnd::Impl {
   void report_reading();
   // Puts the display on the canvas in the blink phase of the current retrace.
   void show(const VgaDisplay& display);
-  void draw(bool blink_on);
+  void draw(BlinkPhase phase);
   // Gives the page `ms` milliseconds (or until a key, when negative: until a key only).
   void sleep(double ms);
   // A key from the page; false when the program has no use for it.

@@ -13,11 +13,11 @@ constexpr int columns = VgaDisplay::columns;
 // The menu's highlight: green on light green with blinking off (colour 194, background 10).
 constexpr std::uint8_t highlight_attr = 0xa2;
 
-const Cell& cell_at(const pixel::ShownScreen& screen, int row, int column) {
+const Cell& cell_at(const AdapterSnapshot& screen, int row, int column) {
   return screen.cells[static_cast<std::size_t>((row - 1) * columns + column - 1)];
 }
 
-bool shows_at(const pixel::ShownScreen& screen, int row, int column, std::string_view text) {
+bool shows_at(const AdapterSnapshot& screen, int row, int column, std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (cell_at(screen, row, column + static_cast<int>(i)).ch !=
         static_cast<std::uint8_t>(text[i])) {
@@ -32,7 +32,7 @@ bool is_drawing(std::uint8_t code) {
   return (code >= 176 && code <= 223) || code == 254;
 }
 
-std::string row_text(const pixel::ShownScreen& screen, int row) {
+std::string row_text(const AdapterSnapshot& screen, int row) {
   std::string text;
   bool blank = true;  // a blank is pending or the row has not begun
   for (int column = 1; column <= columns; ++column) {
@@ -60,7 +60,7 @@ void repeat(std::vector<KeyPress>& keys, PcKey key, int times) {
 
 }  // namespace
 
-ScreenReading read_screen(const pixel::ShownScreen& screen) {
+ScreenReading read_screen(const AdapterSnapshot& screen) {
   ScreenReading reading;
   if (screen.mode != video_mode::text_80x25) return reading;
   for (int row = 1; row <= 25; ++row)

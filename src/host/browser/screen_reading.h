@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/pixel/shown_screen.h"
+#include "machine/adapter_snapshot.h"
 #include "machine/front_end.h"
 
 namespace velra::browser {
@@ -28,7 +28,7 @@ struct ScreenReading {
   bool operator==(const ScreenReading&) const = default;
 };
 
-ScreenReading read_screen(const pixel::ShownScreen& screen);
+ScreenReading read_screen(const AdapterSnapshot& screen);
 
 // The menu's list: screen rows 9-19, titles from column 13; a finger may land a column off.
 inline constexpr int list_first_row = 9, list_last_row = 19;

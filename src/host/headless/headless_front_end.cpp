@@ -7,14 +7,6 @@
 
 namespace velra {
 
-std::string Frame::text(int row, int from, int length) const {
-  std::string out;
-  for (int column = from; column < std::min(80, from + length); ++column) {
-    out += static_cast<char>(at(row, column).ch);
-  }
-  return out;
-}
-
 namespace {
 bool held_back(const ScriptedKey& key, const KeyBuffer& typed) {
   return typed.full() && !key.burst && !key.ctrl_break;
@@ -54,18 +46,7 @@ void FrontEnd::Impl::show(const VgaDisplay& display) {
   ++waits;
   if (!record_frames) return;
   Frame frame;
-  frame.time_us = clock_us;
-  frame.mode = display.mode();
-  frame.display_start = display.display_start();
-  const std::size_t first = static_cast<std::size_t>(display.display_start()) * 80;
-  for (std::size_t i = 0; i < frame.cells.size(); ++i) frame.cells[i] = display.cell(first + i);
-  frame.dac = display.dac();
-  frame.blink_enabled = display.blink_enabled();
-  frame.cursor_visible = display.cursor_visible();
-  frame.cursor_cell = display.cursor_cell();
-  if (display.mode() == video_mode::graphics_320x200) {
-    frame.pixels.assign(display.frame_buffer().begin(), display.frame_buffer().end());
-  }
+  frame.take(display, clock_us);
   frames.push_back(std::move(frame));
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/adapter_snapshot.h"
 #include "machine/console.h"
 #include "machine/front_end.h"
 #include "machine/key_buffer.h"
@@ -17,26 +18,8 @@
 
 namespace velra {
 
-// What the program showed at one wait: the visible rows from the display start, and the rest
-// of the adapter state that changes what a person sees.
-struct Frame {
-  std::uint64_t time_us = 0;
-  std::uint8_t mode = video_mode::text_80x25;
-  int display_start = 0;
-  std::array<Cell, 80 * 25> cells{};
-  Dac dac{};
-  bool blink_enabled = true;
-  bool cursor_visible = true;
-  std::size_t cursor_cell = 0;
-  std::vector<std::uint8_t> pixels;  // mode 0x13 only
-
-  // Row and column from 0 on the shown screen.
-  const Cell& at(int row, int column) const {
-    return cells[static_cast<std::size_t>(row * 80 + column)];
-  }
-  // The characters of a shown row from column `from` (0-based), `length` of them.
-  std::string text(int row, int from = 0, int length = 80) const;
-};
+// What the program showed at one wait: the adapter's shown state at that moment.
+using Frame = AdapterSnapshot;
 
 // Thrown by end_program, so a test sees the exit code and the message.
 struct ProgramEnded {

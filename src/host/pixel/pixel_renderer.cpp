@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace velra::pixel {
 
@@ -25,11 +26,14 @@ void size_image(PixelImage& image, int width_px, int height_px) {
 
 }  // namespace
 
-void render_text(std::span<const Cell, visible_cells> cells, const Dac& dac, bool blink_enabled,
-                 bool blink_on, PixelImage& image) {
+namespace {
+
+void render_cells(std::span<const Cell, visible_cells> cells,
+                  const std::array<std::uint8_t, 16>& palette, const Dac& dac, bool blink_enabled,
+                  bool blink_on, const ShownCursor* cursor, PixelImage& image) {
   size_image(image, text_width_px, text_height_px);
   std::array<std::uint32_t, 16> colour{};
-  for (int c = 0; c < 16; ++c) colour[c] = packed(dac[VgaDisplay::attribute_palette[c]]);
+  for (std::size_t c = 0; c < 16; ++c) colour[c] = packed(dac[palette[c]]);
   const auto& font = vga_font();
   std::uint8_t* out = image.rgba.data();
   const std::size_t row_bytes = static_cast<std::size_t>(text_width_px) * 4;
@@ -37,11 +41,9 @@ void render_text(std::span<const Cell, visible_cells> cells, const Dac& dac, boo
   for (int row = 0; row < VgaDisplay::visible_rows; ++row) {
     for (int column = 0; column < VgaDisplay::columns; ++column) {
       const Cell cell = cells[static_cast<std::size_t>(row * VgaDisplay::columns + column)];
-      // With blinking on, bit 7 is the blink and only 8 backgrounds exist.
-      const int background = blink_enabled ? (cell.attr >> 4) & 7 : cell.attr >> 4;
-      const bool hidden = blink_enabled && (cell.attr & 0x80) && !blink_on;
-      const std::uint32_t bg = colour[background];
-      const std::uint32_t fg = hidden ? bg : colour[cell.attr & 15];
+      const CellColours colours = cell_colours(cell.attr, blink_enabled, blink_on);
+      const std::uint32_t bg = colour[colours.background];
+      const std::uint32_t fg = colour[colours.shown_foreground()];
       const GlyphRows& glyph = font[cell.ch];
       const bool repeat = ninth_column_repeats(cell.ch);
       std::uint8_t* cell_at = out + static_cast<std::size_t>(row) * cell_height_px * row_bytes +
@@ -55,6 +57,26 @@ void render_text(std::span<const Cell, visible_cells> cells, const Dac& dac, boo
       }
     }
   }
+  if (cursor == nullptr) return;
+  // The cursor takes the attribute's own foreground, blinking or not.
+  const Cell under =
+      cells[static_cast<std::size_t>(cursor->row * VgaDisplay::columns + cursor->column)];
+  const std::uint32_t ink = colour[under.attr & 0x0f];
+  std::uint8_t* cell_at = out + static_cast<std::size_t>(cursor->row) * cell_height_px * row_bytes +
+                          static_cast<std::size_t>(cursor->column) * cell_width_px * 4;
+  const int last = std::min(cursor->lines.end, cell_height_px - 1);
+  for (int y = std::max(cursor->lines.start, 0); y <= last; ++y) {
+    std::array<std::uint32_t, cell_width_px> line;
+    line.fill(ink);
+    std::memcpy(cell_at + static_cast<std::size_t>(y) * row_bytes, line.data(), sizeof(line));
+  }
+}
+
+}  // namespace
+
+void render_text(std::span<const Cell, visible_cells> cells, const Dac& dac, bool blink_enabled,
+                 bool blink_on, PixelImage& image, const ShownCursor* cursor) {
+  render_cells(cells, default_attribute_palette, dac, blink_enabled, blink_on, cursor, image);
 }
 
 void render_graphics(std::span<const std::uint8_t, 64000> pixels, const Dac& dac,
@@ -75,7 +97,7 @@ void render_graphics(std::span<const std::uint8_t, 64000> pixels, const Dac& dac
   }
 }
 
-void render_display(const VgaDisplay& display, bool blink_on, PixelImage& image) {
+void render_display(const VgaDisplay& display, BlinkPhase phase, PixelImage& image) {
   if (display.mode() == video_mode::graphics_320x200) {
     render_graphics(display.frame_buffer(), display.dac(), image);
     return;
@@ -83,7 +105,24 @@ void render_display(const VgaDisplay& display, bool blink_on, PixelImage& image)
   // The display start is kept so 25 whole rows lie inside text memory.
   const auto first = static_cast<std::size_t>(display.display_start()) * VgaDisplay::columns;
   const std::span<const Cell, visible_cells> shown(display.cells().data() + first, visible_cells);
-  render_text(shown, display.dac(), display.blink_enabled(), blink_on, image);
+  const std::optional<ShownCursor> cursor =
+      phase.cursor_shown ? shown_cursor_of(display.mode(), display.cursor_shape(),
+                                           display.cursor_cell(), display.display_start())
+                         : std::nullopt;
+  render_cells(shown, default_attribute_palette, display.dac(), display.blink_enabled(),
+               phase.characters_shown, cursor ? &*cursor : nullptr, image);
+}
+
+void render_snapshot(const AdapterSnapshot& snapshot, BlinkPhase phase, PixelImage& image) {
+  if (snapshot.mode == video_mode::graphics_320x200) {
+    render_graphics(std::span<const std::uint8_t, 64000>(snapshot.pixels.data(), 64000),
+                    snapshot.dac, image);
+    return;
+  }
+  const std::optional<ShownCursor> cursor =
+      phase.cursor_shown ? snapshot.shown_cursor() : std::nullopt;
+  render_cells(snapshot.cells, snapshot.attribute_palette, snapshot.dac, snapshot.blink_enabled,
+               phase.characters_shown, cursor ? &*cursor : nullptr, image);
 }
 
 }  // namespace velra::pixel

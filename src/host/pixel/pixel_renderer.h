@@ -7,10 +7,12 @@
 // change recolours the next picture. The 9th pixel column repeats the 8th for codes 0xC0-0xDF
 // (line and block characters join) and is background for all others. With blinking on,
 // attribute bit 7 blinks: in the off phase the foreground is drawn in the background colour.
-// Both pictures fill the same 4:3 screen; a front end shows either at 4:3, not pixel-square.
+// The text cursor covers its scan lines of its cell, all 9 columns, in the cell's foreground
+// colour, in the cursor's on phase. Both pictures fill the same 4:3 screen; a front end shows
+// either at 4:3, not pixel-square.
 //
 //   PixelImage image;
-//   render_display(display, blink_visible(retrace_count), image);  // image.rgba: R, G, B, A
+//   render_display(display, blink_phase_at(retrace_count), image);  // image.rgba: R, G, B, A
 #pragma once
 
 #include <array>
@@ -18,6 +20,7 @@
 #include <span>
 #include <vector>
 
+#include "machine/adapter_snapshot.h"
 #include "machine/adapter_timing.h"
 #include "machine/vga_display.h"
 
@@ -56,10 +59,13 @@ constexpr bool ninth_column_repeats(std::uint8_t code) {
 
 // The shown screen: text from the display start, or the frame buffer in mode 0x13. The image
 // is resized when needed, so one image reused frame after frame allocates once.
-void render_display(const VgaDisplay& display, bool blink_on, PixelImage& image);
-// 2000 cells, row by row, through the DAC; blink_enabled is the firmware's blink switch.
+void render_display(const VgaDisplay& display, BlinkPhase phase, PixelImage& image);
+// The same from a snapshot taken earlier.
+void render_snapshot(const AdapterSnapshot& snapshot, BlinkPhase phase, PixelImage& image);
+// 2000 cells, row by row, through the DAC; blink_enabled is the firmware's blink switch. The
+// cursor, if given, is drawn (its phase is the caller's to decide).
 void render_text(std::span<const Cell, visible_cells> cells, const Dac& dac, bool blink_enabled,
-                 bool blink_on, PixelImage& image);
+                 bool blink_on, PixelImage& image, const ShownCursor* cursor = nullptr);
 // 320x200 colour indices through the DAC, each pixel 2x2.
 void render_graphics(std::span<const std::uint8_t, 64000> pixels, const Dac& dac,
                      PixelImage& image);

@@ -23,7 +23,7 @@ void FrontEnd::Impl::wake_main() {
 }
 
 void FrontEnd::Impl::publish(const VgaDisplay& display) {
-  screen.take(display);
+  screen.take(display, now_us());
   screen_new = true;
   drawn = true;
   wake_main();
@@ -88,8 +88,8 @@ TimeOfDay FrontEnd::time_of_day() {
 
 void FrontEnd::end_program(int exit_code, const VgaDisplay& display, std::string_view message) {
   std::lock_guard lock(impl_->mutex);
-  impl_->screen.take(display);
-  pixel::write_teletype_at_cursor(impl_->screen, display, message);
+  impl_->screen.take(display, impl_->now_us());
+  pixel::write_teletype_at_cursor(impl_->screen, message);
   impl_->screen_new = true;
   impl_->ended = true;
   impl_->exit_code = exit_code;

@@ -10,7 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "host/pixel/shown_screen.h"
+#include "host/pixel/teletype_message.h"
+#include "machine/adapter_snapshot.h"
 #include "machine/front_end.h"
 #include "machine/key_buffer.h"
 #include "machine/speaker_tone.h"
@@ -20,7 +21,6 @@ namespace velra {
 
 namespace window {
 
-using pixel::ShownScreen;
 using pixel::write_teletype;
 
 // Thrown out of the program's waits to end its thread: the program asked to end, or the
@@ -38,7 +38,7 @@ struct FrontEnd::Impl {
   std::mutex mutex;
   std::condition_variable changed;
   // Program thread -> main thread.
-  window::ShownScreen screen;
+  AdapterSnapshot screen;
   bool screen_new = false;
   bool drawn = false;  // the program has shown a screen: the window opens
   bool wake_pending = false;

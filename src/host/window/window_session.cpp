@@ -24,9 +24,10 @@ namespace velra::window {
 
 namespace {
 
-// Milliseconds until the blink phase turns, rounded up so the wake is never early.
-int ms_to_next_blink(std::uint64_t now_us) {
-  return static_cast<int>((next_blink_change_us(now_us) - now_us + 999) / 1000);
+// Milliseconds until the picture turns (a blink or the cursor), rounded up so the wake is
+// never early.
+int ms_to_next_turn(const AdapterSnapshot& shown, std::uint64_t now_us) {
+  return static_cast<int>((shown.next_change_us(now_us) - now_us + 999) / 1000);
 }
 
 bool is_modifier_only(SDL_Scancode scancode) {
@@ -56,10 +57,10 @@ class Session {
   WindowSpeaker speaker_;
   bool beep_due_ = false;
   pixel::PixelImage image_;
-  ShownScreen shown_;
+  AdapterSnapshot shown_;
   bool have_screen_ = false;
-  bool shown_blinks_ = false;
-  bool shown_blink_on_ = true;
+  bool shown_changes_ = false;  // blinking characters or the cursor: it changes with time
+  BlinkPhase shown_phase_;
   bool redraw_ = false;
   // After the exit show or a run-time error: the last screen stays until a key or a close.
   bool keeping_ = false;
@@ -128,7 +129,7 @@ bool Session::take_state() {
   bool fresh = false;
   if (impl_.screen_new) {
     shown_ = impl_.screen;
-    shown_blinks_ = shown_.blinks();
+    shown_changes_ = shown_.changes_with_time();
     impl_.screen_new = false;
     have_screen_ = true;
     fresh = true;
@@ -172,8 +173,8 @@ bool Session::present() {
     }
     SDL_StartTextInput();
   }
-  shown_blink_on_ = blink_visible(retraces_at(impl_.now_us()));
-  shown_.render(shown_blink_on_, image_);
+  shown_phase_ = blink_phase_at(retraces_at(impl_.now_us()));
+  pixel::render_snapshot(shown_, shown_phase_, image_);
   window_->show(image_);
   if (observer_ && observer_->after_present) {
     observer_->after_present(*window_, image_, observer_->context);
@@ -183,10 +184,10 @@ bool Session::present() {
 
 int Session::run() {
   while (!done_) {
-    const bool blinking = have_screen_ && shown_blinks_;
+    const bool blinking = have_screen_ && shown_changes_;
     SDL_Event event;
     // No busy waiting: asleep until an event, the program's wake, or the blink's turn.
-    int got = blinking ? SDL_WaitEventTimeout(&event, ms_to_next_blink(impl_.now_us()))
+    int got = blinking ? SDL_WaitEventTimeout(&event, ms_to_next_turn(shown_, impl_.now_us()))
                        : SDL_WaitEvent(&event);
     while (got) {
       handle(event);
@@ -197,7 +198,7 @@ int Session::run() {
     if (done_) break;
     if (beep_due_) speaker_.beep();
     const bool blink_turned =
-        blinking && blink_visible(retraces_at(impl_.now_us())) != shown_blink_on_;
+        blinking && blink_phase_at(retraces_at(impl_.now_us())) != shown_phase_;
     if (have_screen_ && (fresh || blink_turned || !window_)) {
       present();
     } else if (redraw_ && window_) {

@@ -42,7 +42,7 @@ struct ReadingProgram {
       run_program(run.program);
     } catch (const KeyScriptExhausted&) {
     }
-    pixel::ShownScreen screen;
+    AdapterSnapshot screen;
     screen.take(run.program.display);
     return read_screen(screen);
   }
@@ -79,7 +79,7 @@ TEST(ScreenReading, HelpPageIsNeitherAndReadsAsText) {
 }
 
 TEST(ScreenReading, DrawingCharactersAndBlankRunsAreLeftOutOfTheText) {
-  pixel::ShownScreen screen;
+  AdapterSnapshot screen;
   const std::string row = "\xdb\xdb  ab   \xb0\xb1\xb2 c\xfe \x18 ";
   for (std::size_t i = 0; i < row.size(); ++i) {
     screen.cells[i] = Cell{static_cast<std::uint8_t>(row[i]), 7};
@@ -90,7 +90,7 @@ TEST(ScreenReading, DrawingCharactersAndBlankRunsAreLeftOutOfTheText) {
 }
 
 TEST(ScreenReading, GraphicsModeIsNoPlaceAndHasNoText) {
-  pixel::ShownScreen screen;
+  AdapterSnapshot screen;
   screen.mode = video_mode::graphics_320x200;
   const ScreenReading reading = read_screen(screen);
   EXPECT_EQ(reading.place, Place::other);

@@ -19,14 +19,10 @@ namespace {
 
 const std::string golden_dir = std::string(VELRA_FIXTURES) + "/golden/";
 
+// Golden pictures are drawn with both blink counters in their on phase.
 PixelImage picture_of(const Frame& frame) {
   PixelImage image;
-  if (frame.mode == video_mode::graphics_320x200) {
-    render_graphics(std::span<const std::uint8_t, 64000>(frame.pixels.data(), 64000), frame.dac,
-                    image);
-  } else {
-    render_text(frame.cells, frame.dac, frame.blink_enabled, true, image);
-  }
+  render_snapshot(frame, BlinkPhase{true, true}, image);
   return image;
 }
 
@@ -89,6 +85,33 @@ TEST(GoldenScreens, LogoAtFullGlow) {
   });
   ASSERT_NE(held, run.impl.frames.rend());
   expect_golden(*held, "logo");
+}
+
+TEST(GoldenScreens, CreditsWithTheCursorUnderTheLastLine) {
+  // The mode set after the logo shows the cursor again; the credits leave it under their
+  // last line, where the exit show's screen stays.
+  GoldenRun run;
+  run.type(key_code::escape);
+  EXPECT_EQ(run.run().exit_code, 0);
+  run.impl.show(run.program.display);
+  const Frame& last = run.impl.frames.back();
+  const auto cursor = last.shown_cursor();
+  ASSERT_TRUE(cursor.has_value());
+  EXPECT_EQ(cursor->row, 19);
+  EXPECT_EQ(cursor->column, 0);
+  expect_golden(last, "credits_cursor");
+}
+
+TEST(GoldenScreens, CreditsWithTheCursorHidden) {
+  GoldenRun run;
+  run.type(key_code::escape);
+  EXPECT_EQ(run.run().exit_code, 0);
+  // The same screen with bit 5 of the cursor's start line set: no cursor, in either phase.
+  run.program.display.set_cursor_shape(0x2607);
+  run.impl.show(run.program.display);
+  const Frame& last = run.impl.frames.back();
+  EXPECT_FALSE(last.shown_cursor().has_value());
+  expect_golden(last, "credits_no_cursor");
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ struct OneCell {
 
   void draw(std::uint8_t ch, std::uint8_t attr, bool blink_on = true) {
     display->cell(0, 0) = Cell{ch, attr};
-    render_display(*display, blink_on, image);
+    render_display(*display, BlinkPhase{blink_on, false}, image);  // the cursor is tested apart
   }
   Rgba colour(int text_colour) const { return rgba_of(display->text_colour(text_colour)); }
 };
@@ -42,12 +42,12 @@ TEST(DacLevel, EveryLevelIsRoundedOntoTheEightBitScale) {
 TEST(PixelRenderer, TextIs720By400AndGraphics640By400) {
   auto display = std::make_unique<VgaDisplay>();
   PixelImage image;
-  render_display(*display, true, image);
+  render_display(*display, BlinkPhase{true, false}, image);
   EXPECT_EQ(image.width_px, 720);
   EXPECT_EQ(image.height_px, 400);
   EXPECT_EQ(image.rgba.size(), 720u * 400u * 4u);
   display->set_video_mode(video_mode::graphics_320x200);
-  render_display(*display, true, image);
+  render_display(*display, BlinkPhase{true, false}, image);
   EXPECT_EQ(image.width_px, 640);
   EXPECT_EQ(image.height_px, 400);
   EXPECT_EQ(image.rgba.size(), 640u * 400u * 4u);
@@ -140,11 +140,58 @@ TEST(PixelRenderer, BlinkPhaseIsSixteenRetracesOnThenSixteenOff) {
   }
 }
 
+TEST(PixelRenderer, TheCursorCoversItsScanLinesInTheCellsForegroundInItsOnPhase) {
+  auto display = std::make_unique<VgaDisplay>();
+  display->write_dac(0, 10, 20, 30);
+  display->cell(2, 3) = Cell{'A', 0x4e};  // yellow on red
+  display->set_cursor_cell(2 * 80 + 3);
+  const Rgba yellow = rgba_of(display->text_colour(14));
+  const Rgba red = rgba_of(display->text_colour(4));
+  PixelImage on, off;
+  render_display(*display, BlinkPhase{true, true}, on);
+  render_display(*display, BlinkPhase{true, false}, off);
+  const int left = 3 * 9, top = 2 * 16;
+  for (int x = left; x < left + 9; ++x) {
+    SCOPED_TRACE(x);
+    // Mode 3's underline: lines 13 and 14, all nine columns, in the foreground.
+    EXPECT_EQ(on.at(x, top + 13), yellow);
+    EXPECT_EQ(on.at(x, top + 14), yellow);
+    EXPECT_EQ(off.at(x, top + 13), red);  // the glyph 'A' leaves these lines blank
+    EXPECT_EQ(on.at(x, top + 15), off.at(x, top + 15));
+    EXPECT_EQ(on.at(x, top + 12), off.at(x, top + 12));
+  }
+  int differing = 0;
+  for (int y = 0; y < on.height_px; ++y)
+    for (int x = 0; x < on.width_px; ++x) differing += on.at(x, y) == off.at(x, y) ? 0 : 1;
+  EXPECT_EQ(differing, 2 * 9);
+  // Bit 5 of the start line hides it in either phase.
+  display->set_cursor_shape(0x2607);
+  render_display(*display, BlinkPhase{true, true}, on);
+  EXPECT_TRUE(on.rgba == off.rgba);
+  // A blinking character in its off phase still has the cursor in its own foreground.
+  display->set_cursor_shape(0x0007);
+  display->cell(2, 3) = Cell{' ', 0xce};
+  render_display(*display, BlinkPhase{false, true}, on);
+  EXPECT_EQ(on.at(left, top), yellow);
+  EXPECT_EQ(on.at(left + 8, top + 15), yellow);
+}
+
+TEST(PixelRenderer, TheCursorFollowsTheDisplayStart) {
+  auto display = std::make_unique<VgaDisplay>();
+  display->set_cursor_cell(26 * 80);  // row 26 of memory
+  display->set_display_start(25);
+  PixelImage image;
+  render_display(*display, BlinkPhase{true, true}, image);
+  const Rgba grey = rgba_of(display->text_colour(7));
+  EXPECT_EQ(image.at(0, 16 + 13), grey);  // shown on the second row
+  EXPECT_NE(image.at(0, 13), grey);
+}
+
 TEST(PixelRenderer, ShowsTheRowsFromTheDisplayStart) {
   OneCell screen;
   screen.display->cell(25, 0) = Cell{0xdb, 0x0c};
   screen.display->set_display_start(25);
-  render_display(*screen.display, true, screen.image);
+  render_display(*screen.display, BlinkPhase{true, false}, screen.image);
   EXPECT_EQ(screen.image.at(0, 0), screen.colour(12));
 }
 
@@ -155,7 +202,7 @@ TEST(PixelRenderer, GraphicsPixelsAreDoubledThroughTheDac) {
   display->pixel(319, 199) = 77;
   display->pixel(0, 0) = 77;
   PixelImage image;
-  render_display(*display, true, image);
+  render_display(*display, BlinkPhase{true, false}, image);
   const Rgba colour = {255, 130, 4, 255};
   for (const auto& [x, y] :
        {std::pair{638, 398}, {639, 398}, {638, 399}, {639, 399}, {0, 0}, {1, 1}}) {
@@ -173,7 +220,7 @@ TEST(PngImage, RoundTripsEveryPixelAndRefusesWhatIsNotAPng) {
         Cell{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i * 7)};
   }
   PixelImage image;
-  render_display(*display, true, image);
+  render_display(*display, BlinkPhase{true, false}, image);
   const auto bytes = encode_png(image);
   ASSERT_FALSE(bytes.empty());
   const auto back = decode_png(bytes);

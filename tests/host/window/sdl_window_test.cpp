@@ -40,7 +40,8 @@ class SdlWindowTest : public testing::Test {
     }
     display->write_dac(63, 40, 50, 60);
     pixel::PixelImage image;
-    pixel::render_display(*display, blink_on, image);
+    // Both counters in one phase: the cursor at the top left blinks with the characters.
+    pixel::render_display(*display, BlinkPhase{blink_on, blink_on}, image);
     return image;
   }
 
@@ -66,7 +67,7 @@ TEST_F(SdlWindowTest, PresentsTheRenderersPictureExactly) {
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 320; ++x) display->pixel(x, y) = static_cast<std::uint8_t>(x ^ y);
   pixel::PixelImage picture;
-  pixel::render_display(*display, true, picture);
+  pixel::render_display(*display, BlinkPhase{}, picture);
   window->show(picture);
   const pixel::PixelImage shown = window->read_picture_stage();
   ASSERT_EQ(shown.width_px, 640);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "host/terminal/codec/colour_escapes.h"
 #include "host/terminal/codec/palette_encoder.h"
 #include "host/terminal/codec/terminal_colour.h"
 #include "host/terminal/codec/terminal_screen.h"
@@ -19,12 +20,6 @@ struct EncoderOptions {
   // The terminal erases in the current background (xterm, tmux, the Linux console): a row's
   // trailing blanks go as one erase. GNU screen erases in its default colours unless told.
   bool erase_in_colour = true;
-};
-
-// The terminal's current colours as far as the bytes sent so far tell; unknown after a reset.
-struct Pen {
-  std::optional<Rgb> fg;
-  std::optional<Rgb> bg;
 };
 
 // The strings a frame is built in, kept from frame to frame: once they have grown to a frame's
@@ -50,11 +45,6 @@ std::string encode_frame(const TermScreen* shown, const TermScreen& next,
 std::string encode_frame(const TermScreen* shown, const TermScreen& next,
                          const EncoderOptions& options, Pen& pen);
 
-// The one writer of colour escapes: brings the pen to a cell's colours with a single SGR,
-// sending only what shows (a blank has no foreground, a full block no background).
-void append_pen_change(std::string& out, const TermCell& cell, Pen& pen, ColourDepth depth);
-// The SGR parameters that select a colour at this depth ("38;2;r;g;b", "38;5;n", "3n" ...).
-void append_colour(std::string& out, Rgb colour, bool foreground, ColourDepth depth);
 // The glyph of a CP437 code as the terminal gets it.
 void append_glyph(std::string& out, std::uint8_t code, bool utf8);
 

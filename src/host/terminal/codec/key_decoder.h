@@ -12,16 +12,13 @@
 #include <string_view>
 
 #include "host/terminal/codec/escape_grammar.h"
+#include "host/terminal/codec/key_mapping.h"
 #include "host/terminal/codec/terminal_queries.h"
 #include "machine/front_end.h"
-#include "machine/key_input.h"
 
 namespace velra::terminal {
 
 // Ctrl-C arrives as a byte (ISIG is off) and is a Ctrl-Break; Ctrl-Z suspends; Ctrl-\ quits.
-using KeyEventKind = KeyInputKind;
-using KeyEvent = KeyInput;
-
 class KeyDecoder {
  public:
   // Longest escape sequence kept; anything longer is garbage and dropped.
@@ -43,8 +40,6 @@ class KeyDecoder {
  private:
   // One whole sequence: an answer, a key, or nothing (swallowed).
   void take(const Sequence& sequence);
-  void decode_control_or_text(std::uint8_t byte);
-  void emit(KeyPress key, KeyEventKind kind = KeyEventKind::key);
 
   EscapeGrammar grammar_;
   std::deque<KeyEvent> events_;

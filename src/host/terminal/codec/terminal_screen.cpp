@@ -89,17 +89,9 @@ void compose_text(const VgaDisplay& display, const ComposeOptions& options, Term
   for (int row = 0; row < screen.picture_rows; ++row) {
     for (int column = 0; column < VgaDisplay::columns; ++column) {
       const Cell cell = display.cell(display.display_start() + row, column);
-      const int fg = cell.attr & 0x0f;
-      int bg = (cell.attr >> 4) & 0x07;
-      bool hidden = false;
-      if ((cell.attr & 0x80) != 0) {
-        if (blink) {
-          hidden = !options.blink_shown;
-        } else {
-          bg += 8;
-        }
-      }
-      const int shown_fg = hidden ? bg : fg;
+      const CellColours cell_colour = cell_colours(cell.attr, blink, options.blink_shown);
+      const int bg = cell_colour.background;
+      const int shown_fg = cell_colour.shown_foreground();
       const Rgb bg_rgb = colours[static_cast<std::size_t>(bg)];
       const Rgb fg_rgb = colours[static_cast<std::size_t>(shown_fg)];
       const TermCell seen = seen_cell(cell.ch, fg_rgb, bg_rgb);
@@ -163,7 +155,7 @@ bool shows_blinking(const VgaDisplay& display) {
   if (display.mode() == video_mode::graphics_320x200 || !display.blink_enabled()) return false;
   for (int row = 0; row < VgaDisplay::visible_rows; ++row) {
     for (int column = 0; column < VgaDisplay::columns; ++column) {
-      if ((display.cell(display.display_start() + row, column).attr & 0x80) != 0) return true;
+      if (cell_blinks(display.cell(display.display_start() + row, column).attr, true)) return true;
     }
   }
   return false;

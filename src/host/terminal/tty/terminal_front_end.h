@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The terminal front end's state: the tty, the key decoder and queue, the screen the terminal
-// shows and the colour depth. Only the terminal session and the FrontEnd members use it.
+// The terminal front end: its state grouped by concern (the tty, output and pacing, input,
+// queries, job control) and what acts on it. Only the terminal session and the FrontEnd
+// members use it.
 #pragma once
 
 #include <termios.h>
@@ -17,64 +18,22 @@
 #include "host/terminal/codec/key_decoder.h"
 #include "host/terminal/codec/terminal_screen.h"
 #include "host/terminal/codec/terminal_strings.h"
+#include "host/terminal/tty/terminal_session.h"
 #include "machine/front_end.h"
 #include "machine/key_buffer.h"
 #include "machine/speaker_tone.h"
 
 namespace velra {
 
-struct FrontEnd::Impl {
-  int input_fd = 0;
-  int output_fd = 1;
-  // The same tty opened again without blocking: frames never hold the program up, and the
-  // shell's own descriptor is left blocking. output_fd where that open failed.
-  int frame_fd = 1;
-  int wake_read_fd = -1;
-  int wake_write_fd = -1;
-  termios raw{};
-  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-
-  terminal::EncoderOptions encoder;
-  terminal::TerminalFeatures features;
-  std::string enter;
-  std::string leave;
-  std::string_view error_note;  // the caller's line after a run-time error's message
-
-  terminal::KeyDecoder decoder;
-  std::uint64_t escape_deadline_us = 0;
-  KeyBuffer keys;
-  // The last three Ctrl-C presses, oldest first, for the way out that always works.
-  std::array<std::uint64_t, 3> ctrl_c_us{};
-  std::size_t ctrl_c_presses = 0;
-
-  int columns = 80;
-  int rows = 25;
-  // What the terminal shows, the frame being built, and the strings it is encoded in: all
-  // obtained at start-up, so a frame allocates nothing.
-  terminal::TermScreen shown;
-  terminal::TermScreen next;
-  terminal::FrameBuffers frame;
-  bool shown_valid = false;  // false: the terminal's content is unknown, repaint all
-  terminal::Pen pen;
-  // Palette mode (the terminal answered the colour query): text in the 16 indexed colours,
-  // set from the DAC; `palette` is what the terminal's entries hold.
-  bool palette_mode = false;
-  terminal::TerminalPalette palette;
-  bool screen_entered = false;
-  bool in_background = false;         // continued with bg: hands off the tty until fg
-  std::uint64_t last_present_us = 0;  // when the last frame with any change went out
-  bool presented = false;
-  // The display may differ from what went to the terminal; cleared once a frame carries it.
-  bool screen_stale = true;
-  bool shown_blinks = false;      // blinking characters in the last screen composed
-  bool shown_blink_phase = true;  // the phase that screen was composed in
-  terminal::AskedQueries asked;
-  terminal::FramePacer pacer;
-  std::string output;  // frame bytes not yet taken by the tty, from output_done on
-  std::size_t output_done = 0;
-  speaker::BeepPacer beeps;
-
+class FrontEnd::Impl {
+ public:
   std::uint64_t now_us() const;
+  // Waits for a key, showing frames meanwhile; Ctrl-Break when woken by one.
+  KeyPress read_key(const VgaDisplay& display);
+  bool break_pressed() const;
+  void discard_keys();
+  // BEL, paced so that a run of them does not ring on.
+  void beep();
   void read_size();
   // Sends the newest screen if the terminal is ready for it, else leaves it to a later call.
   void present(const VgaDisplay& display);
@@ -119,6 +78,76 @@ struct FrontEnd::Impl {
   // `message` goes to the error output.
   [[noreturn]] void finish(int exit_code, const VgaDisplay& display, std::string_view message,
                            std::string_view typed);
+
+ private:
+  // The session sets the front end up: the tty, the strings for this terminal, the probe.
+  friend int run_with_terminal(void (*program)(FrontEnd&), std::string_view error_note);
+
+  // The tty and the ways it is reached.
+  struct Tty {
+    int input_fd = 0;
+    int output_fd = 1;
+    // The same tty opened again without blocking: frames never hold the program up, and the
+    // shell's own descriptor is left blocking. output_fd where that open failed.
+    int frame_fd = 1;
+    int wake_read_fd = -1;
+    int wake_write_fd = -1;
+    termios raw{};
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  } tty;
+
+  // Output and pacing: what the terminal is sent and shows, and when the next frame may go.
+  struct Screen {
+    terminal::EncoderOptions encoder;
+    terminal::TerminalFeatures features;
+    std::string enter;
+    std::string leave;
+    std::string_view error_note;  // the caller's line after a run-time error's message
+    int columns = 80;
+    int rows = 25;
+    // What the terminal shows, the frame being built, and the strings it is encoded in: all
+    // obtained at start-up, so a frame allocates nothing.
+    terminal::TermScreen shown;
+    terminal::TermScreen next;
+    terminal::FrameBuffers frame;
+    bool shown_valid = false;  // false: the terminal's content is unknown, repaint all
+    terminal::Pen pen;
+    // Palette mode (the terminal answered the colour query): text in the 16 indexed colours,
+    // set from the DAC; `palette` is what the terminal's entries hold.
+    bool palette_mode = false;
+    terminal::TerminalPalette palette;
+    bool screen_entered = false;
+    std::uint64_t last_present_us = 0;  // when the last frame with any change went out
+    bool presented = false;
+    // The display may differ from what went to the terminal; cleared once a frame carries it.
+    bool screen_stale = true;
+    bool shown_blinks = false;      // blinking characters in the last screen composed
+    bool shown_blink_phase = true;  // the phase that screen was composed in
+    terminal::FramePacer pacer;
+    std::string output;  // frame bytes not yet taken by the tty, from output_done on
+    std::size_t output_done = 0;
+    speaker::BeepPacer beeps;
+  } screen;
+
+  // Input: the decoder, the keys it gave, the Esc wait and the always-working way out.
+  struct Input {
+    terminal::KeyDecoder decoder;
+    std::uint64_t escape_deadline_us = 0;
+    KeyBuffer keys;
+    // The last three Ctrl-C presses, oldest first, for the way out that always works.
+    std::array<std::uint64_t, 3> ctrl_c_us{};
+    std::size_t ctrl_c_presses = 0;
+  } input;
+
+  // What was asked of the terminal and what it still owes.
+  struct Queries {
+    terminal::AskedQueries asked;
+  } queries;
+
+  // Job control: stopped and continued, in the foreground or not.
+  struct JobControl {
+    bool in_background = false;  // continued with bg: hands off the tty until fg
+  } job;
 };
 
 }  // namespace velra

@@ -72,9 +72,9 @@ int run_with_terminal(void (*program)(FrontEnd&), std::string_view error_note) {
   // back first once it has been changed.
   stop_on_out_of_memory(&terminal::restore_terminal);
   FrontEnd::Impl impl;
-  impl.error_note = error_note;
+  impl.screen.error_note = error_note;
   termios saved{};
-  if (::tcgetattr(impl.input_fd, &saved) != 0) {
+  if (::tcgetattr(impl.tty.input_fd, &saved) != 0) {
     std::fputs("velra: cannot read the terminal's settings\n", stderr);
     return 1;
   }
@@ -83,35 +83,36 @@ int run_with_terminal(void (*program)(FrontEnd&), std::string_view error_note) {
     std::fputs("velra: cannot set up signal handling\n", stderr);
     return 1;
   }
-  impl.wake_read_fd = wake[0];
-  impl.wake_write_fd = wake[1];
+  impl.tty.wake_read_fd = wake[0];
+  impl.tty.wake_write_fd = wake[1];
 
   const bool in_screen = !environment("STY").empty();
-  impl.encoder.depth = terminal::environment_colour_depth();
-  impl.encoder.utf8 = locale_is_utf8();
+  impl.screen.encoder.depth = terminal::environment_colour_depth();
+  impl.screen.encoder.utf8 = locale_is_utf8();
   // GNU screen erases in its default colours unless its bce is set.
-  impl.encoder.erase_in_colour = !in_screen;
-  impl.features.xterm_meta = term.starts_with("xterm");
-  impl.features.alternate_screen = term != "linux" && !in_screen;
-  impl.enter = terminal::enter_string(impl.features);
-  impl.leave = terminal::leave_string(impl.features);
-  impl.frame.reserve();
+  impl.screen.encoder.erase_in_colour = !in_screen;
+  impl.screen.features.xterm_meta = term.starts_with("xterm");
+  impl.screen.features.alternate_screen = term != "linux" && !in_screen;
+  impl.screen.enter = terminal::enter_string(impl.screen.features);
+  impl.screen.leave = terminal::leave_string(impl.screen.features);
+  impl.screen.frame.reserve();
   // Frame bytes wait here for the tty: room for a frame, a beep and a status query.
-  impl.output.reserve(impl.frame.out.capacity() + 16);
+  impl.screen.output.reserve(impl.screen.frame.out.capacity() + 16);
 
   // Every way out from here on puts the terminal back.
   terminal::install_signal_handlers(
-      impl.input_fd, impl.output_fd, saved, impl.leave, impl.wake_write_fd,
-      std::chrono::duration_cast<std::chrono::microseconds>(impl.start.time_since_epoch()).count());
-  impl.raw = raw_mode_of(saved);
-  ::tcsetattr(impl.input_fd, TCSAFLUSH, &impl.raw);
+      impl.tty.input_fd, impl.tty.output_fd, saved, impl.screen.leave, impl.tty.wake_write_fd,
+      std::chrono::duration_cast<std::chrono::microseconds>(impl.tty.start.time_since_epoch())
+          .count());
+  impl.tty.raw = raw_mode_of(saved);
+  ::tcsetattr(impl.tty.input_fd, TCSAFLUSH, &impl.tty.raw);
   impl.read_size();
   // A descriptor of our own for the frames, so that non-blocking writes never reach the
   // shell's descriptor, which it shares.
-  const char* tty_name = ::ttyname(impl.output_fd);
+  const char* tty_name = ::ttyname(impl.tty.output_fd);
   const int frame_fd =
       tty_name == nullptr ? -1 : ::open(tty_name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  impl.frame_fd = frame_fd >= 0 ? frame_fd : impl.output_fd;
+  impl.tty.frame_fd = frame_fd >= 0 ? frame_fd : impl.tty.output_fd;
   // Palette mode where the terminal keeps a palette of its own. tmux and screen do not pass
   // OSC 4 on and repaint every cell themselves; the Linux console takes OSC strings for text.
   const bool in_tmux = !environment("TMUX").empty();

@@ -106,6 +106,22 @@ void swallow_answers() {
   }
 }
 
+// Signals held off for a scope, so that no handler sees the record half copied.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    ::sigprocmask(SIG_BLOCK, &all, &before_);
+  }
+  ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t before_{};
+};
+
 // The shell shares the open terminal: it must never inherit non-blocking output.
 void make_blocking(int fd) {
   const int flags = ::fcntl(fd, F_GETFL);
@@ -172,13 +188,9 @@ void install_signal_handlers(int tty_fd, int output_fd, const termios& saved,
 }
 
 void replace_leave_string(std::string_view leave) {
-  sigset_t all;
-  sigset_t before;
-  sigfillset(&all);
-  ::sigprocmask(SIG_BLOCK, &all, &before);
+  const SignalsHeld held;
   record.leave_length = std::min(leave.size(), record.leave.size());
   std::memcpy(record.leave.data(), leave.data(), record.leave_length);
-  ::sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void set_screen_entered(bool entered) {
@@ -186,13 +198,15 @@ void set_screen_entered(bool entered) {
 }
 
 void publish_answers_owed(const AskedQueries& asked, const EscapeGrammar& grammar) noexcept {
-  sigset_t all;
-  sigset_t before;
-  sigfillset(&all);
-  ::sigprocmask(SIG_BLOCK, &all, &before);
+  const SignalsHeld held;
   record.asked = asked;
   record.grammar = grammar;
-  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+AskedQueries answers_owed_after_stop() noexcept {
+  const SignalsHeld held;
+  const AskedQueries asked = record.asked;
+  return asked;
 }
 
 void restore_terminal() noexcept {

@@ -34,6 +34,8 @@ void set_screen_entered(bool entered);
 // terminal needs, so that none reaches the shell as typed text. Signals are held off while it
 // is copied.
 void publish_answers_owed(const AskedQueries& asked, const EscapeGrammar& grammar) noexcept;
+// After a stop: the ledger as the way out left it, with the answers it read off settled.
+AskedQueries answers_owed_after_stop() noexcept;
 // Puts the terminal back: leave string if needed, then the saved modes. Idempotent and
 // async-signal-safe; rearm_restore() makes it work again after a resume.
 void restore_terminal() noexcept;

@@ -67,6 +67,34 @@ TEST(TerminalAnswer, StatusReportsAmongKeysAreAnswersAtEverySplit) {
   }
 }
 
+// Device attributes answers, and mouse reports left on by another program (X10's raw bytes,
+// SGR's and urxvt's forms), never become keys, however the reads split them.
+TEST(TerminalAnswer, AttributesAnswersAndMouseReportsAreNoKeysAtEverySplit) {
+  struct Case {
+    const char* label;
+    std::string bytes;
+    int answers;
+  };
+  const Case cases[] = {
+      {"device attributes, xterm's", "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", 1},
+      {"device attributes, tmux's", "\x1b[?1;2c", 1},
+      {"an X10 press and release", "\x1b[M *%\x1b[M#*%", 0},
+      {"an X10 report at column 95 and beyond", "\x1b[M \x7f\xff", 0},
+      {"an SGR press and release", "\x1b[<0;10;5M\x1b[<0;10;5m", 0},
+      {"an urxvt report", "\x1b[32;10;5M", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string bytes = "a" + c.bytes + "z";
+    for (std::size_t split = 0; split <= bytes.size(); ++split) {
+      SCOPED_TRACE("split at " + std::to_string(split));
+      const Decoded decoded = decode_split(bytes, split);
+      EXPECT_EQ(decoded.keys, (std::vector<KeyEvent>{key('a', 0), key('z', 0)}));
+      EXPECT_EQ(decoded.answers, c.answers);
+    }
+  }
+}
+
 TEST(TerminalAnswer, OtherReportsAreNeitherAnswersNorKeys) {
   // Cursor position at row 5 is no F3, a private report no status, and "CSI 5 n" is our own
   // query echoed back by a line that echoes.
