@@ -20,6 +20,7 @@
 
 #include "art/pictures.h"
 #include "host/terminal/tty/terminal_session.h"
+#include "machine/adapter_timing.h"
 #include "machine/console.h"
 #include "screen/palette_fader.h"
 #include "screen/screen_decoder.h"
@@ -27,7 +28,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr double retraces_us = 64.0 * 1'000'000.0 / 70.0;
+constexpr double retraces_us = 64.0 * 1e6 / static_cast<double>(velra::retrace_rate_hz);
 
 std::int64_t now_us() {
   return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch())

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <string>
 
 #include "art/pictures.h"
@@ -182,6 +183,7 @@ void draw_list(Program& program, int top) {
 
 int thumb_row(const Program& program) {
   const int count = program.index.count;
+  assert(count > 0 && "thumb row of an empty index");
   return thumb_first_row + (2 * thumb_travel * selected(program) + count) / (2 * count);
 }
 

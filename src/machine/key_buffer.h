@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 
 #include "machine/front_end.h"
@@ -24,6 +25,7 @@ class KeyBuffer {
   }
   // The oldest key; the buffer must not be empty.
   KeyPress pop() {
+    assert(count_ > 0 && "pop from an empty key buffer");
     const KeyPress key = keys_[first_];
     first_ = (first_ + 1) % capacity;
     --count_;

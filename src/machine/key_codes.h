@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The codes the program acts on, by name: the scan codes and character codes of its keys and
-// the whole keys the front ends give for a break, a suspend and a quit. All of them are read
-// off the keyboard table; nothing here is a second source of a code.
+// the whole keys the front ends give for a break, a suspend, a quit and a repaint. All of them are
+// read off the keyboard table; nothing here is a second source of a code.
 #pragma once
 
 #include <cstdint>
@@ -70,6 +70,7 @@ using key_code_detail::shift;
 inline constexpr KeyPress ctrl_break = row(PcKey::c, ctrl);
 inline constexpr KeyPress ctrl_z = row(PcKey::z, ctrl);
 inline constexpr KeyPress ctrl_backslash = row(PcKey::backslash, ctrl);
+inline constexpr KeyPress ctrl_l = row(PcKey::l, ctrl);
 inline constexpr KeyPress escape = row(PcKey::escape);
 inline constexpr KeyPress enter = row(PcKey::enter);
 inline constexpr KeyPress tab = row(PcKey::tab);

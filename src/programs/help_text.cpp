@@ -42,7 +42,9 @@ std::string terminal_help(std::string_view sample_pack) {
   std::string text =
       usage_and_keys("velra", "Reads a pack of articles full-screen in the terminal.\n");
   text +=
-      "Everywhere: Ctrl-C breaks off, Ctrl-\\ always leaves, Ctrl-Z suspends.\n"
+      "The wheel scrolls like Up and Down where the terminal allows (xterm, kitty).\n"
+      "Everywhere: Ctrl-C breaks off, Ctrl-\\ always leaves, Ctrl-Z suspends,\n"
+      "Ctrl-L repaints the screen.\n"
       "\n"
       "Exit status: 0 after the exit show; 255 broken off (Ctrl-C, Ctrl-\\);\n"
       "1 not a terminal; 2 a usage error or no pack where PACK names one;\n"
@@ -57,6 +59,7 @@ std::string window_help(std::string_view sample_pack) {
   std::string text = usage_and_keys(
       "velra-window", "Reads a pack of articles in a window, drawn as the VGA card drew it.\n");
   text +=
+      "The wheel scrolls like Up and Down.\n"
       "Everywhere: Ctrl-C or Ctrl-Break breaks off; Alt-Enter or F11 switches full screen.\n"
       "\n"
       "Exit status: 0 after the exit show, or the window closed; 255 broken off;\n"

@@ -3,6 +3,7 @@
 // reused for every article. It never grows, never frees early and never clears a slot itself.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdlib>
 #include <memory>
@@ -27,10 +28,15 @@ class LineStore {
   // an empty line. Slots come into being as they are first reached, so the memory of slots no
   // article has used is never touched and costs no resident pages.
   SlotLine& slot(int n) {
+    assert(storage_ != nullptr && "slot before allocate_slots");
+    assert(n >= 1 && n <= slot_count && "slot out of 1-1200");
     while (reached_ < n) new (&first()[reached_++]) SlotLine();
     return first()[n - 1];
   }
-  const SlotLine& slot(int n) const { return n <= reached_ ? first()[n - 1] : never_written_; }
+  const SlotLine& slot(int n) const {
+    assert(n >= 1 && n <= slot_count && "slot out of 1-1200");
+    return n <= reached_ ? first()[n - 1] : never_written_;
+  }
 
  private:
   SlotLine* first() const { return std::launder(reinterpret_cast<SlotLine*>(storage_.get())); }

@@ -30,6 +30,9 @@ wait_for_text "by Ann Author"
 text_is "[f1/help]" 2 1 || fail "tags in ASCII"
 screen_text | LC_ALL=C grep -q '[^ -~]' && fail "a byte outside printable ASCII on the screen"
 shows '#' || fail "blocks not drawn as #"
-ok "ASCII glyphs in the C locale"
+# The key list's arrows point, and no glyph falls back to a question mark.
+shows '^v    move' || fail "the key list's arrows are not ^ and v"
+screen_text | grep -qF '?' && fail "a glyph drawn as ?"
+ok "ASCII glyphs in the C locale, arrows as ^ and v"
 key Escape
 expect_terminal_restored "Esc in the C locale" 0

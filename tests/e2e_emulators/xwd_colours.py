@@ -9,7 +9,10 @@
                                       the logo drawn in the same colour
   xwd_colours.py column FILE R G B -> "RUN HEIGHT": the longest unbroken vertical run of that
                                       colour in any pixel column, and the picture's height
+  xwd_colours.py rows FILE Y0 Y1   -> a digest of pixel rows Y0..Y1-1: equal digests, equal
+                                      pictures there
 """
+import hashlib
 import os
 import sys
 
@@ -44,6 +47,9 @@ def main():
         value = (r << shifts[0]) | (g << shifts[1]) | (b << shifts[2])
         best = max(longest_run(pixels[x::width], value) for x in range(width))
         print(best, height)
+    elif command == "rows":
+        y0, y1 = int(sys.argv[3]), int(sys.argv[4])
+        print(hashlib.sha256(pixels[y0 * width:y1 * width].tobytes()).hexdigest())
     else:
         sys.exit(f"unknown command {command}")
 

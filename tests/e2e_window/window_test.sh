@@ -184,6 +184,12 @@ start_window
 xdotool key --window "$window" space
 wait_until 20 on_row 8 || fail "the menu of the pack named did not show"
 ok "started in a folder without a pack, velra-window shows the pack named by its index"
+# The wheel: a notch towards the user is Down, away Up (X11's buttons 5 and 4).
+xdotool mousemove --window "$window" 360 270 click 5
+wait_until 10 on_row 9 || fail "a wheel notch down did not move the highlight (now $(highlight_row))"
+xdotool mousemove --window "$window" 360 270 click 4
+wait_until 10 on_row 8 || fail "a wheel notch up did not move the highlight back"
+ok "the wheel moves the highlight down and up, a row a notch"
 python3 "$here/wm_close.py" "$window"
 wait_for_exit 10
 [ "$code" = 0 ] || fail "closing the window ended with $code, not 0"

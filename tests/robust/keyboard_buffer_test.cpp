@@ -100,5 +100,15 @@ TEST(KeyboardBuffer, CtrlBreakActsWhileTheBufferIsFull) {
   EXPECT_LT(run.impl.clock_us, burst_at_us + 2'500'000);
 }
 
+// Taking a key from an empty buffer is the caller's bug (the program asks for a key only when
+// one waits); a debug build stops at it instead of handing back a stale key.
+TEST(KeyBufferDeathTest, PopFromAnEmptyBufferStopsADebugBuild) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  KeyBuffer buffer;
+  ASSERT_TRUE(buffer.push({1, 0}));
+  EXPECT_EQ(buffer.pop(), (KeyPress{1, 0}));
+  EXPECT_DEBUG_DEATH(static_cast<void>(buffer.pop()), "pop from an empty key buffer");
+}
+
 }  // namespace
 }  // namespace velra

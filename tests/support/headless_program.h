@@ -39,8 +39,7 @@ inline std::string trimmed(std::string text) {
   return text;
 }
 
-struct HeadlessProgram {
-  FrontEnd::Impl impl;
+struct HeadlessProgram : ScriptedKeyboard {
   FrontEnd front_end{impl};
   Program program{front_end};
   TempDir dir;
@@ -50,18 +49,6 @@ struct HeadlessProgram {
   void write_index(const std::vector<PackEntry>& entries) const {
     dir.write("velra01.ndx", index_bytes(entries));
   }
-  void type(std::uint8_t code, std::uint8_t scan = 0) {
-    impl.script.push_back(ScriptedKey{KeyPress{code, scan}, false, 0});
-  }
-  void type_scan(std::uint8_t scan) { type(0, scan); }
-  // `count` repeats of a key at one instant, as a held key or a paste gives them.
-  void type_burst(KeyPress key, int count, std::uint64_t at_us) {
-    for (int i = 0; i < count; ++i) impl.script.push_back(ScriptedKey{key, false, at_us, true});
-  }
-  void type_text(std::string_view text) {
-    for (char ch : text) type(static_cast<std::uint8_t>(ch));
-  }
-
   // Runs the program until it ends; a test that runs out of keys fails instead of hanging.
   ProgramEnded run() {
     try {

@@ -16,6 +16,7 @@
 
 #include "host/terminal/codec/cp437_glyphs.h"
 #include "host/terminal/codec/terminal_colour.h"
+#include "host/terminal/codec/terminal_screen.h"
 
 namespace velra::terminal::testing {
 
@@ -43,6 +44,14 @@ struct ModelCell {
   int fg_index = -1;  // the palette entry a 16-colour SGR drew it in, else -1
   int bg_index = -1;
 };
+
+// Whether the model's cell shows the screen's cell as it is seen: the same glyph, and the
+// colours that show; a blank's foreground and a full block's background do not, and the
+// encoder may leave them as they happen to be.
+inline bool shows_cell(const ModelCell& got, const TermCell& want, bool utf8 = true) {
+  return got.ch == code_point_of(want.glyph, utf8) && (want.glyph == 0x20 || got.fg == want.fg) &&
+         (want.glyph == 0xdb || got.bg == want.bg);
+}
 
 class TerminalModel {
  public:

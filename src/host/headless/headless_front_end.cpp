@@ -109,15 +109,19 @@ void FrontEnd::end_program(int exit_code, const VgaDisplay&, std::string_view me
   throw ProgramEnded{exit_code, std::string(message)};
 }
 
-void HeadlessMachine::type(std::uint8_t code, std::uint8_t scan, std::uint64_t at_us) {
+void ScriptedKeyboard::type(std::uint8_t code, std::uint8_t scan, std::uint64_t at_us) {
   impl.script.push_back(ScriptedKey{KeyPress{code, scan}, false, at_us});
 }
 
-void HeadlessMachine::type_text(std::string_view text) {
+void ScriptedKeyboard::type_text(std::string_view text) {
   for (char ch : text) type(static_cast<std::uint8_t>(ch));
 }
 
-void HeadlessMachine::press_ctrl_break(std::uint64_t at_us) {
+void ScriptedKeyboard::type_burst(KeyPress key, int count, std::uint64_t at_us) {
+  for (int i = 0; i < count; ++i) impl.script.push_back(ScriptedKey{key, false, at_us, true});
+}
+
+void ScriptedKeyboard::press_ctrl_break(std::uint64_t at_us) {
   impl.script.push_back(ScriptedKey{key_press::ctrl_break, true, at_us});
 }
 

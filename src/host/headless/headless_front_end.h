@@ -63,18 +63,26 @@ struct FrontEnd::Impl {
   void show(const VgaDisplay& display);
 };
 
-// A fresh adapter, console and headless front end, the way each test wants them.
-struct HeadlessMachine {
+// The headless front end's state with a typist at its keyboard: the one way a scripted run (a
+// machine of its own or the whole program) queues keys.
+struct ScriptedKeyboard {
   FrontEnd::Impl impl;
-  FrontEnd front_end{impl};
-  VgaDisplay display;
-  Console console{display, front_end};
 
   // Queue keys: plain characters as themselves, two-part keys as {0, scan}.
   void type(std::uint8_t code, std::uint8_t scan = 0, std::uint64_t at_us = 0);
   void type_scan(std::uint8_t scan, std::uint64_t at_us = 0) { type(0, scan, at_us); }
   void type_text(std::string_view text);
+  // `count` repeats of a key at one instant, as a held key or a paste gives them.
+  void type_burst(KeyPress key, int count, std::uint64_t at_us);
   void press_ctrl_break(std::uint64_t at_us = 0);
+};
+
+// A fresh adapter, console and headless front end, the way each test wants them.
+struct HeadlessMachine : ScriptedKeyboard {
+  FrontEnd front_end{impl};
+  VgaDisplay display;
+  Console console{display, front_end};
+
   const Frame& last_frame() const { return impl.frames.back(); }
 };
 

@@ -17,6 +17,7 @@
 #include "host/window/window_front_end.h"
 #include "host/window/window_keys.h"
 #include "host/window/window_speaker.h"
+#include "host/window/window_wheel.h"
 #include "machine/adapter_timing.h"
 #include "machine/console.h"
 
@@ -116,6 +117,14 @@ void Session::handle(const SDL_Event& event) {
       if (keeping_) break;
       for (const KeyPress key : keys_of_text(event.text.text, SDL_GetModState())) give_key(key);
       break;
+    case SDL_MOUSEWHEEL: {
+      // Not a key: the kept last screen waits for a real one.
+      if (keeping_) break;
+      const WheelKeys wheel =
+          keys_of_wheel(event.wheel.y, event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED);
+      for (int i = 0; i < wheel.count; ++i) give_key(wheel.key);
+      break;
+    }
     default:
       break;
   }

@@ -30,12 +30,23 @@ Utf8Glyphs make_utf8_glyphs() {
 
 const Utf8Glyphs utf8_glyphs = make_utf8_glyphs();
 
+// The stand-in for each code where the locale cannot show UTF-8: what reads as the glyph in
+// plain ASCII. Arrows and triangles point (^ v < >), lines and corners are - = | +, blocks and
+// shades #, letters lose their accents, and a symbol with no look-alike takes the nearest
+// letter or sign. Only '?' and '¿' become '?': elsewhere it would read as a glyph missing.
 constexpr std::string_view ascii_glyphs =
-    " \?\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?!\?\?\?\?\?\?\?\?\?\?\?\? "
-    "!\"#$%&'()*+,-./0123456789:;<=>\?"
-    "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~\?"
-    "CueaaaaceeeiiiAAE\?\?ooouuyOU\?\?\?\?\?aiounNao\?\?\?11\?\?\?###|++++++|+++++"
-    "++++-++++++++-+++++++++++++#####\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?\?n2# ";
+    " oO*****#o#mfdd*"  // 00 ☺☻♥♦♣♠•◘○◙♂♀♪♫☼
+    "><|!PS-|^v><L-^v"  // 10 ►◄↕‼¶§▬↨↑↓→←∟↔▲▼
+    " !\"#$%&'()*+,-./0123456789:;<=>?"
+    "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~^"  // 7F ⌂
+    "CueaaaaceeeiiiAA"   // 80 ÇüéâäàåçêëèïîìÄÅ
+    "EaAooouuyOUcLYPf"   // 90 ÉæÆôöòûùÿÖÜ¢£¥₧ƒ
+    "aiounNao?--%%!<>"   // A0 áíóúñÑªº¿⌐¬½¼¡«»
+    "###|++++++|+++++"   // B0 ░▒▓│┤╡╢╖╕╣║╗╝╜╛┐
+    "++++-++++++++=++"   // C0 └┴┬├─┼╞╟╚╔╩╦╠═╬╧
+    "+++++++++++#####"   // D0 ╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀
+    "aBGpSsutFTOd8fen"   // E0 αßΓπΣσµτΦΘΩδ∞φε∩
+    "=+><||/~o..vn2# ";  // F0 ≡±≥≤⌠⌡÷≈°∙·√ⁿ²■ and FF, a no-break space
 static_assert(ascii_glyphs.size() == 256);
 
 }  // namespace

@@ -10,7 +10,8 @@ namespace velra::terminal {
 
 // The glyph of a cell's character: 0x00-0x1F and 0x7F are the IBM symbols, 0x00 and 0xFF blanks.
 std::string_view cp437_to_utf8(std::uint8_t code);
-// A printable ASCII stand-in: box lines as + - |, blocks and shades as #, letters unaccented.
+// A printable ASCII stand-in that reads as the glyph: arrows and triangles as ^ v < >, box lines
+// as + - = |, blocks and shades as #, letters unaccented.
 char cp437_to_ascii(std::uint8_t code);
 
 }  // namespace velra::terminal

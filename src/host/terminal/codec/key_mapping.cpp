@@ -195,7 +195,7 @@ std::optional<KeyEvent> key_event(std::optional<KeyPress> key) {
 }
 
 // A byte outside any sequence: a control (with ISIG off, Ctrl-C, Ctrl-Z and Ctrl-\ arrive as
-// bytes) or text.
+// bytes; Ctrl-L asks for a repaint) or text.
 std::optional<KeyEvent> control_or_text_key(std::uint8_t byte) {
   switch (byte) {
     case 0x03:
@@ -204,6 +204,8 @@ std::optional<KeyEvent> control_or_text_key(std::uint8_t byte) {
       return KeyEvent{KeyEventKind::suspend, key_press::ctrl_z};
     case 0x1c:
       return KeyEvent{KeyEventKind::force_quit, key_press::ctrl_backslash};
+    case 0x0c:
+      return KeyEvent{KeyEventKind::repaint, key_press::ctrl_l};
     case 0x0d:
     case 0x0a:  // tmux sends keypad Enter as LF
       return key_event(key_press::enter);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -51,12 +52,18 @@ struct TermScreen {
 
   // A cell of the picture.
   TermCell& at(int row, int column) {
+    assert(holds(row, column) && "cell off the picture");
     return cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(picture_columns) +
                  static_cast<std::size_t>(column)];
   }
   const TermCell& at(int row, int column) const {
+    assert(holds(row, column) && "cell off the picture");
     return cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(picture_columns) +
                  static_cast<std::size_t>(column)];
+  }
+  // Whether a picture position (0-based, within the picture) names one of its cells.
+  bool holds(int row, int column) const {
+    return row >= 0 && row < picture_rows && column >= 0 && column < picture_columns;
   }
   bool in_picture(int row, int column) const {
     return row >= top && row < top + picture_rows && column >= left &&

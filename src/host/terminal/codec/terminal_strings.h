@@ -14,10 +14,13 @@ struct TerminalFeatures {
   bool xterm_meta = false;       // xterm: Alt sends ESC (mode 1036), undone on leave
   bool alternate_screen = true;  // false where 1049 is ignored (Linux console, GNU screen)
   bool palette = false;          // palette mode: the terminal's colours are put back first
+  // Alternate scroll (mode 1007): the wheel on the alternate screen arrives as Up and Down,
+  // with no mouse reporting, so selecting text with the mouse still works. Undone on leave.
+  bool alternate_scroll = false;
 };
 
 // Alternate screen, cursor hidden, autowrap off (the last cell can never scroll), mouse
-// reporting off, cleared.
+// reporting off, the wheel as arrows where the terminal takes that, cleared.
 std::string enter_string(const TerminalFeatures& features);
 // Undoes enter_string and every mode a frame sets, in the order that matters: synchronized
 // output ends first, so a terminal waiting for the frame's end shows again; the alternate

@@ -246,6 +246,14 @@ void FrontEnd::Impl::take_events(const VgaDisplay& display) {
       }
       case terminal::KeyEventKind::force_quit:
         finish(255, display, {}, "^\\");
+      case terminal::KeyEventKind::repaint:
+        // Something else wrote on the screen (a wall message, a stray program): what the
+        // terminal shows is no longer known, so the next frame writes every cell, the palette
+        // and the margins again, at the size the terminal has now.
+        read_size();
+        screen.shown_valid = false;
+        screen.screen_stale = true;
+        break;
       case terminal::KeyEventKind::suspend:
         suspend();
         if (!job.in_background) present(display);

@@ -92,6 +92,11 @@ int run_with_terminal(void (*program)(FrontEnd&), std::string_view error_note) {
   // GNU screen erases in its default colours unless its bce is set.
   impl.screen.encoder.erase_in_colour = !in_screen;
   impl.screen.features.xterm_meta = term.starts_with("xterm");
+  // xterm turns the wheel into arrows only when asked (xterm 379); kitty always does and
+  // ignores the mode (0.26). The other emulators that say xterm (VTE, Konsole, alacritty,
+  // Windows Terminal) take it or ignore it. tmux 3.3a passes no wheel on to a pane's alternate
+  // screen either way; it, GNU screen and the Linux console have TERMs of their own.
+  impl.screen.features.alternate_scroll = term.starts_with("xterm");
   impl.screen.features.alternate_screen = term != "linux" && !in_screen;
   impl.screen.enter = terminal::enter_string(impl.screen.features);
   impl.screen.leave = terminal::leave_string(impl.screen.features);

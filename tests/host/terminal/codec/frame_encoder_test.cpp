@@ -22,10 +22,7 @@ void expect_model_shows(const TerminalModel& model, const TermScreen& screen) {
     for (int column = 0; column < screen.columns; ++column) {
       const TermCell want = screen.seen(row, column);
       const testing::ModelCell& got = model.at(row, column);
-      const bool glyph_ok = got.ch == testing::code_point_of(want.glyph);
-      const bool fg_ok = want.glyph == 0x20 || got.fg == want.fg;
-      const bool bg_ok = want.glyph == 0xdb || got.bg == want.bg;
-      if (!(glyph_ok && fg_ok && bg_ok) && ++mismatches <= 5) {
+      if (!testing::shows_cell(got, want) && ++mismatches <= 5) {
         ADD_FAILURE() << "cell row " << row << " column " << column << ": glyph "
                       << static_cast<int>(want.glyph) << " got U+" << std::hex
                       << static_cast<std::uint32_t>(got.ch);

@@ -106,6 +106,7 @@ TEST(KeyDecoder, EveryTerminalsBytesForOurKeysGiveTheDosCodes) {
       {"Ctrl-C", "\x03", {KeyEventKind::ctrl_break, {3, 0x2e}}},
       {"Ctrl-Z", "\x1a", {KeyEventKind::suspend, {0x1a, 0x2c}}},
       {"Ctrl-backslash", "\x1c", {KeyEventKind::force_quit, {0x1c, 0x2b}}},
+      {"Ctrl-L", "\x0c", {KeyEventKind::repaint, {0x0c, 0x26}}},
       {"UTF-8 e acute", "\xc3\xa9", key(0x82)},
       {"UTF-8 full block", "\xe2\x96\x88", key(0xdb)},
   };

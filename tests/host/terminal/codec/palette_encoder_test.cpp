@@ -44,8 +44,7 @@ void expect_shows_true_colours(const TerminalModel& model, const VgaDisplay& dis
     for (int column = 0; column < 80; ++column) {
       const TermCell& want = truth.at(row, column);
       const testing::ModelCell& got = model.at(row, column);
-      const bool ok = got.ch == testing::code_point_of(want.glyph) &&
-                      (want.glyph == 0x20 || got.fg == want.fg) && got.bg == want.bg;
+      const bool ok = testing::shows_cell(got, want) && got.bg == want.bg;
       if (!ok && ++mismatches <= 3) ADD_FAILURE() << "row " << row << " column " << column;
     }
   }

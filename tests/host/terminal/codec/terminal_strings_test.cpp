@@ -39,7 +39,8 @@ TEST(TerminalStrings, LeaveEndsSyncFirstAndLeavesTheAlternateScreenLastCleared) 
 // Every frame velra may have been cut off in, at every byte: the leave string still gives the
 // terminal back with every mode as a shell expects it.
 TEST(TerminalStrings, LeaveUndoesEveryModeWhereverAFrameWasCut) {
-  const TerminalFeatures features{true, true};
+  TerminalFeatures features{true, true};
+  features.alternate_scroll = true;
   TermScreen shown = plain_screen();
   TermScreen next = plain_screen();
   for (int row = 0; row < 21; ++row) {
@@ -69,6 +70,7 @@ TEST(TerminalStrings, LeaveUndoesEveryModeWhereverAFrameWasCut) {
     EXPECT_EQ(model.private_mode(1049), false);
     EXPECT_EQ(model.private_mode(2026), false);
     EXPECT_EQ(model.private_mode(1036), false);
+    EXPECT_EQ(model.private_mode(1007), false);
     EXPECT_EQ(model.private_mode(7), true);
     EXPECT_TRUE(model.pen_is_default());
     if (HasFailure()) break;
@@ -111,6 +113,42 @@ TEST(TerminalStrings, EnterTakesTheAlternateScreenHidesTheCursorAndStopsAutowrap
   EXPECT_NE(enter.find("\x1b[?25l"), std::string::npos);
   EXPECT_NE(enter.find("\x1b[?7l"), std::string::npos);
   EXPECT_NE(enter.find("\x1b[2J"), std::string::npos);
+}
+
+TEST(TerminalStrings, AlternateScrollIsOnOnlyOnTheAlternateScreenAndOnlyWhereAskedFor) {
+  struct Row {
+    const char* label;
+    bool alternate_scroll;
+    bool alternate_screen;
+  };
+  const Row rows[] = {
+      {"asked for", true, true},
+      {"not asked for", false, true},
+      {"asked for, no alternate screen", true, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    TerminalFeatures features;
+    features.alternate_scroll = row.alternate_scroll;
+    features.alternate_screen = row.alternate_screen;
+    const std::string enter = enter_string(features);
+    const std::string leave = leave_string(features);
+    testing::TerminalModel model(80, 25);
+    model.feed(enter);
+    EXPECT_EQ(model.private_mode(1007), row.alternate_scroll ? std::optional(true) : std::nullopt);
+    // Set once the alternate screen is there, undone before it goes: the shell's own screen
+    // never scrolls by arrows.
+    if (row.alternate_scroll) {
+      EXPECT_LT(enter.find("\x1b[?1049h"), enter.find("\x1b[?1007h"));
+      if (row.alternate_screen) {
+        EXPECT_LT(leave.find("\x1b[?1007l"), leave.find("\x1b[?1049l"));
+      }
+    } else {
+      EXPECT_EQ(leave.find("1007"), std::string::npos);
+    }
+    model.feed(leave);
+    EXPECT_NE(model.private_mode(1007), std::optional(true));
+  }
 }
 
 TEST(TerminalStrings, FinalScreenKeepsRowsUpToTheLastUsedOneAndResetsBeforeEachLineEnd) {
@@ -163,6 +201,58 @@ TEST(Cp437Glyphs, EveryCodeHasAPrintableGlyph) {
   EXPECT_EQ(cp437_to_ascii(0xb3), '|');
   EXPECT_EQ(cp437_to_ascii(0xc5), '+');
   EXPECT_EQ(cp437_to_ascii(0xb1), '#');
+}
+
+TEST(Cp437Glyphs, AsciiStandInsReadAsTheGlyphs) {
+  const struct {
+    const char* glyph;
+    std::uint8_t code;
+    char ascii;
+  } rows[] = {
+      {"up arrow", 0x18, '^'},
+      {"down arrow", 0x19, 'v'},
+      {"right arrow", 0x1a, '>'},
+      {"left arrow", 0x1b, '<'},
+      {"up triangle", 0x1e, '^'},
+      {"down triangle", 0x1f, 'v'},
+      {"right pointer", 0x10, '>'},
+      {"left pointer", 0x11, '<'},
+      {"up-down arrow", 0x12, '|'},
+      {"left-right arrow", 0x1d, '-'},
+      {"bullet", 0x07, '*'},
+      {"white circle", 0x09, 'o'},
+      {"e acute", 0x82, 'e'},
+      {"C cedilla", 0x80, 'C'},
+      {"pound", 0x9c, 'L'},
+      {"guillemets", 0xae, '<'},
+      {"single line", 0xc4, '-'},
+      {"double line", 0xcd, '='},
+      {"double upright", 0xba, '|'},
+      {"double corner", 0xc9, '+'},
+      {"full block", 0xdb, '#'},
+      {"light shade", 0xb0, '#'},
+      {"degree", 0xf8, 'o'},
+      {"plus-minus", 0xf1, '+'},
+      {"no-break space", 0xff, ' '},
+      {"the blank of code 0", 0x00, ' '},
+      {"inverted question", 0xa8, '?'},
+      {"question mark", 0x3f, '?'},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.glyph);
+    EXPECT_EQ(cp437_to_ascii(row.code), row.ascii);
+  }
+  // A '?' anywhere else would read as a glyph the terminal is missing.
+  for (int code = 0; code < 256; ++code) {
+    SCOPED_TRACE(code);
+    if (code != 0x3f && code != 0xa8) {
+      EXPECT_NE(cp437_to_ascii(static_cast<std::uint8_t>(code)), '?');
+    }
+  }
+  // Printable ASCII stands for itself.
+  for (int code = 0x20; code < 0x7f; ++code) {
+    EXPECT_EQ(cp437_to_ascii(static_cast<std::uint8_t>(code)), static_cast<char>(code));
+  }
 }
 
 TEST(Cp437Glyphs, TypedCodePointsMapBackToTheirCodes) {
