@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // How long velra-pack check takes on a 64 MiB data file: the file rules against velra's own
 // scan of the same file (one pass of its reader, as a viewing of a missing key makes), and the
-// stale-text rule, which draws every scroll position of every listed article twice.
+// stale-text rule, which draws every scroll position of every listed article: in process, the
+// rule alone drawn as now and as before, and the velra-pack program itself as a writer runs it.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,14 +15,19 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/index_file.h"
 #include "core/dos_text_file.h"
 #include "core/random_generator.h"
+#include "pack/data_file_rules.h"
 #include "pack/pack_check.h"
+#include "pack/stale_text_rule.h"
 #include "ratio_reporter.h"
 #include "viewer/article_loader.h"
 #include "viewer/line_store.h"
+
+extern char** environ;
 
 namespace {
 
@@ -126,11 +135,70 @@ void BM_CheckOneArticleWithStaleText(benchmark::State& state) {
   run_check(state, packs().small, true);
 }
 
+// The rule alone on one article, drawn the way it is now (once over marked cells) and the way
+// it was (every screen twice), for the gain in one run.
+void stale_text_alone(benchmark::State& state, velra::pack::StaleTextDraws draws) {
+  const std::string path = packs().small + "/" + velra::data_file_name;
+  const std::vector<std::string> keys = {"listed1"};
+  const velra::pack::DataFileCheck data = velra::pack::check_data_file(path, path, keys);
+  for (auto _ : state) {
+    velra::pack::FileDiagnostics out;
+    const auto stale = velra::pack::check_stale_text(path, keys, data.blocks, out, draws);
+    benchmark::DoNotOptimize(out.list.data());
+    state.counters["draws"] = static_cast<double>(stale.draws);
+  }
+  state.counters["lines"] = listed_lines;
+}
+
+void BM_StaleTextOverMarks(benchmark::State& state) {
+  stale_text_alone(state, velra::pack::StaleTextDraws::once_over_marks);
+}
+
+void BM_StaleTextDrawnTwice(benchmark::State& state) {
+  stale_text_alone(state, velra::pack::StaleTextDraws::twice);
+}
+
+// velra-pack check as a writer runs it, on the 64 MiB pack, with and without the stale-text
+// rule: the difference over the listed articles' lines is the rule's cost a line.
+void run_velra_pack(benchmark::State& state, std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (auto& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  for (auto _ : state) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) > 1) {
+      state.SkipWithError("velra-pack check did not run");
+      return;
+    }
+  }
+}
+
+void BM_VelraPackCheck(benchmark::State& state) {
+  run_velra_pack(state, {VELRA_PACK_BINARY, "check", "--color=never", packs().big});
+}
+
+void BM_VelraPackCheckFileRules(benchmark::State& state) {
+  run_velra_pack(state,
+                 {VELRA_PACK_BINARY, "check", "--color=never", "--no-stale-text", packs().big});
+}
+
 BENCHMARK(BM_VelraScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckFileRules)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckWithStaleText)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_CheckOneArticleFileRules)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckOneArticleWithStaleText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StaleTextOverMarks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StaleTextDrawnTwice)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VelraPackCheckFileRules)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_VelraPackCheck)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 
@@ -153,7 +221,7 @@ int main(int argc, char** argv) {
 
   const auto& t = reporter.time;
   if (t.count("BM_VelraScan") && t.count("BM_CheckFileRules")) {
-    std::printf("file rules / velra's own scan of the file: %.2f (goal: about 1 pass)\n",
+    std::printf("file rules / velra's own scan of the file: %.2f (goal: at most 1.20)\n",
                 t.at("BM_CheckFileRules") / t.at("BM_VelraScan"));
   }
   if (t.count("BM_CheckWithStaleText") && t.count("BM_CheckFileRules")) {
@@ -167,6 +235,21 @@ int main(int argc, char** argv) {
                 listed_lines,
                 t.at("BM_CheckOneArticleWithStaleText") - t.at("BM_CheckOneArticleFileRules"),
                 t.at("BM_CheckOneArticleFileRules"));
+  }
+  if (t.count("BM_StaleTextOverMarks") && t.count("BM_StaleTextDrawnTwice")) {
+    std::printf(
+        "stale text alone, a line: %.1f us drawn once over marks, %.1f us drawn twice "
+        "(goal: at most 10 us)\n",
+        1000.0 * t.at("BM_StaleTextOverMarks") / listed_lines,
+        1000.0 * t.at("BM_StaleTextDrawnTwice") / listed_lines);
+  }
+  if (t.count("BM_VelraPackCheck") && t.count("BM_VelraPackCheckFileRules")) {
+    const double lines = static_cast<double>(listed_articles) * listed_lines;
+    std::printf(
+        "velra-pack check as a process: %.0f ms, %.0f ms without stale text; the rule "
+        "%.1f us an article line (goal: at most 10 us)\n",
+        t.at("BM_VelraPackCheck"), t.at("BM_VelraPackCheckFileRules"),
+        1000.0 * (t.at("BM_VelraPackCheck") - t.at("BM_VelraPackCheckFileRules")) / lines);
   }
   std::error_code ignored;
   std::filesystem::remove_all(packs().root, ignored);

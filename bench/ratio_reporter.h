@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      if (run.error_occurred) continue;
       const std::string& name = run.run_name.function_name;
+      // With --benchmark_repetitions the median stands for the benchmark: on a busy machine
+      // one pass can be far off, and interleaved repetitions share the load alike.
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (median) medians_.insert(name);
+      if (!median && (run.run_type != Run::RT_Iteration || medians_.contains(name))) continue;
       time[name] = run.GetAdjustedRealTime();
       for (const auto& [counter, value] : run.counters) counters[name][counter] = value;
     }
@@ -26,6 +32,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   std::map<std::string, double> time;
   std::map<std::string, std::map<std::string, double>> counters;
+
+ private:
+  std::set<std::string> medians_;
 };
 
 }  // namespace velra::bench

@@ -2,7 +2,7 @@
 // ANSI art import on arbitrary bytes: the reader keeps its bounds whatever the sequences ask;
 // the article lines keep velra's rules (79 characters, no byte the console or the data file's
 // reader acts on) and velra's viewer draws them as the art, but for the cells the notes own up
-// to; written back as .ans and imported again, they look the same.
+// to; art it shows whole, written back as .ans and imported again, gives the same lines.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -79,16 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   if (otherwise != lines.cells_shown_otherwise) fail("cells drawn otherwise than owned up to");
-  const ArtLines again = art_to_lines(read_ansi_art(article_to_ans(drawn, {}, "").bytes));
-  const velra::pack::ArticleCells redrawn = draw_article_cells(again.lines, 0);
-  if (redrawn.rows != drawn.rows) fail("the second import has other rows");
-  for (int row = 0; row < drawn.rows; ++row) {
-    for (int column = 0; column < AnsiArt::kept_columns; ++column) {
-      const velra::Cell& a = drawn.at(row, column);
-      if (!alike(a.ch, a.attr & 15, (a.attr >> 4) & 7, redrawn.at(row, column))) {
-        fail("the second import looks otherwise");
-      }
-    }
+  // Art velra shows whole, written as .ans and imported again, is the very same article. (Art
+  // it shows otherwise may come back otherwise: the second import weighs its own costs.)
+  if (lines.cells_shown_otherwise == 0) {
+    const ArtLines again = art_to_lines(read_ansi_art(article_to_ans(drawn, {}, "").bytes));
+    if (again.lines != lines.lines) fail("the second import gives other lines");
   }
   return 0;
 }

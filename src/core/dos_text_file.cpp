@@ -100,6 +100,8 @@ int DosTextFile::at_end_after_fill(bool& end) {
 }
 
 int DosTextFile::read_line_across_fills(std::string_view& line) {
+  // Across fills the line's LFs are not looked for: the reader that tracks them looks itself.
+  line_feed_seen_ = true;
   scratch_length_ = 0;
   bool copied = false;  // part of the line came from an earlier buffer fill
   for (;;) {

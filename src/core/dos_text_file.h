@@ -10,7 +10,43 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace velra {
+
+// The first CR of [text, text + size), or null; `feed_before` tells whether an LF comes before
+// it (or anywhere, when there is none). One pass finds both, 16 bytes at a time.
+inline const char* find_carriage_return(const char* text, std::size_t size, bool& feed_before) {
+  std::size_t i = 0;
+  unsigned feeds = 0;
+#if defined(__SSE2__)
+  const __m128i carriage_returns = _mm_set1_epi8('\r');
+  const __m128i line_feeds = _mm_set1_epi8('\n');
+  for (; i + 16 <= size; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    const auto returns =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, carriage_returns)));
+    const auto lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, line_feeds)));
+    if (returns != 0) {
+      const unsigned before = (returns & (0u - returns)) - 1;  // the bits below the first CR
+      feed_before = (feeds | (lfs & before)) != 0;
+      return text + i + static_cast<std::size_t>(__builtin_ctz(returns));
+    }
+    feeds |= lfs;
+  }
+#endif
+  for (; i < size; ++i) {
+    if (text[i] == '\r') {
+      feed_before = feeds != 0;
+      return text + i;
+    }
+    feeds |= text[i] == '\n' ? 1u : 0u;
+  }
+  feed_before = feeds != 0;
+  return nullptr;
+}
 
 class DosTextFile {
  public:
@@ -46,7 +82,9 @@ class DosTextFile {
     // the byte after it are both in the buffer needs no more than a memchr.
     if (position_ < filled_) {
       const char* start = buffer_.data() + position_;
-      const void* found = std::memchr(start, '\r', filled_ - position_);
+      const void* found = track_feeds_
+                              ? find_carriage_return(start, filled_ - position_, line_feed_seen_)
+                              : std::memchr(start, '\r', filled_ - position_);
       if (found != nullptr) {
         const auto length = static_cast<std::size_t>(static_cast<const char*>(found) - start);
         if (position_ + length + 1 < filled_) {
@@ -66,6 +104,13 @@ class DosTextFile {
 
   // Whether the data ended at a byte 26 rather than at the end of the file.
   bool met_end_of_data_byte() const { return end_byte_met_; }
+
+  // For a reader that must know which lines hold a line feed (velra-pack's check): while on,
+  // the search for each line's CR notes an LF met on the way, the ones a line keeps as text,
+  // in the same pass over the bytes. Off for velra itself, which reads with memchr alone.
+  void track_lone_feeds(bool on) { track_feeds_ = on; }
+  // After a read_line while tracking: false only when the line surely holds no LF.
+  bool line_had_lone_feed() const { return line_feed_seen_; }
 
   // True when no data is left or the next byte is 26. Returns 0 or the DOS error number.
   [[nodiscard]] int at_end(bool& end) {
@@ -94,6 +139,9 @@ class DosTextFile {
   std::size_t position_ = 0;
   std::size_t filled_ = 0;
   std::size_t scratch_length_ = 0;
+  bool track_feeds_ = false;
+  bool line_feed_seen_ = true;
+
   // Left unset: only bytes a read has filled are looked at, and untouched pages cost nothing.
   std::array<char, buffer_size> buffer_;
   std::array<char, line_capacity> scratch_;

@@ -137,6 +137,18 @@ class LineEncoder {
     return result();
   }
 
+  // After an encode with a budget: the fewest cells shown otherwise in columns 1 to `width`
+  // by a path that uses at most `codes` codes there and can still end in black.
+  int fewest_mismatches(int width, int codes) const {
+    Cost best = unreached;
+    for (const Node& node : layers_[static_cast<std::size_t>(width - 1)]) {
+      const Pen pen = pen_of(node.state);
+      if (pen.codes > codes || (shown_bg(pen) != 0 && pen.codes == codes)) continue;
+      best = std::min(best, node.cost);
+    }
+    return best == unreached ? width : static_cast<int>(best / mismatch_cost);
+  }
+
  private:
   int codes_room() const { return budget_ < 0 ? 1 : budget_ + 1; }
 
@@ -452,26 +464,25 @@ ArtLines art_to_lines(const AnsiArt& art) {
   const auto kept_for = [](int b) {
     return std::min(shown_columns, screen_columns - 2 * code_length * b);
   };
-  int budget = 0;
-  long best_loss = -1;
-  for (const int b : budgets) {
-    const int kept = kept_for(b);
-    long loss = 0;
-    for (std::size_t r = 0; r < rows.size() && (best_loss < 0 || loss < best_loss); ++r) {
-      for (int c = kept; c < screen_columns; ++c) {
-        loss += black(rows[r][static_cast<std::size_t>(c)]) ? 0 : 1;
-      }
-      if (fewest_codes[r] > b) {
-        loss +=
-            encoder->encode(rows[r], kept, b, next_first_of(static_cast<int>(r)), carried[r], false)
-                .mismatches;
+  std::array<long, budgets.size()> loss{};
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (std::size_t i = 0; i < budgets.size(); ++i) {
+      for (int c = kept_for(budgets[i]); c < screen_columns; ++c) {
+        loss[i] += black(rows[r][static_cast<std::size_t>(c)]) ? 0 : 1;
       }
     }
-    if (best_loss < 0 || loss < best_loss) {
-      best_loss = loss;
-      budget = b;
+    if (fewest_codes[r] <= budgets[0]) continue;
+    // One encode within the largest budget tells what each smaller one would lose.
+    encoder->encode(rows[r], shown_columns, budgets.back(), next_first_of(static_cast<int>(r)),
+                    carried[r], false);
+    for (std::size_t i = 0; i < budgets.size(); ++i) {
+      if (fewest_codes[r] > budgets[i]) {
+        loss[i] += encoder->fewest_mismatches(kept_for(budgets[i]), budgets[i]);
+      }
     }
   }
+  const auto cheapest = std::min_element(loss.begin(), loss.end());
+  const int budget = budgets[static_cast<std::size_t>(cheapest - loss.begin())];
   const int width = kept_for(budget);
 
   std::uint8_t carried_fg = opening_fg;

@@ -46,6 +46,7 @@ PackTextReader::~PackTextReader() {
 }
 
 int PackTextReader::open(const char* path) {
+  file_.track_lone_feeds(true);
   if (const int error = file_.open(path); error != 0) return error;
   std::error_code ignored;
   file_size_ = std::filesystem::file_size(path, ignored);

@@ -43,7 +43,8 @@ class PackTextReader {
   [[nodiscard]] int open(const char* path);
   // The next line, or `ended` once velra's reader is at its end. 0 or the DOS error number.
   // Inline for the check's pass over a whole data file: a short line ended by CR LF with no LF
-  // in it, nearly every line of a pack, costs velra's own read and one search for LF.
+  // in it, nearly every line of a pack, costs velra's own read, whose search for the CR also
+  // looks for LFs.
   [[nodiscard]] int next(PackLine& line, bool& ended) {
     if (const int error = file_.at_end(ended); error != 0) return error;
     if (ended) return ended_short();
@@ -55,7 +56,7 @@ class PackTextReader {
     line.start = position_;
     const std::size_t length = line.text.size();
     if (length < DosTextFile::line_capacity && consumed == length + 2 &&
-        std::memchr(line.text.data(), '\n', length) == nullptr) {
+        !file_.line_had_lone_feed()) {
       line.raw_length = length;
       saw_carriage_return_ = true;
       ++position_.line;

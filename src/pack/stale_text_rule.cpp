@@ -4,10 +4,12 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <new>
 #include <set>
 #include <string_view>
+#include <unordered_map>
 
 #include "app/program.h"
 #include "host/headless/headless_front_end.h"
@@ -34,6 +36,11 @@ enum Occasion : unsigned {
 
 // The frame's rows under the text rows that a bottom line running past column 80 can reach.
 constexpr int frame_rows_reached = 2;
+// A cell no draw writes: pipe and auto colours clear bit 7 and keep the background below 8.
+constexpr Cell mark{0, 0xff};
+static_assert(sizeof(Cell) == 2, "the cell memory is compared and copied as bytes");
+constexpr std::size_t marked_cells =
+    static_cast<std::size_t>(columns * (text_rows + frame_rows_reached));
 enum DrawMode : unsigned { pipe_mode = 1, auto_mode = 2 };
 
 struct LineFinding {
@@ -45,11 +52,11 @@ struct LineFinding {
 };
 
 void copy_out(const VgaDisplay& display, Screen& screen) {
-  for (std::size_t i = 0; i < screen_cells; ++i) screen[i] = display.cell(i);
+  std::memcpy(screen.data(), &display.cell(0), sizeof(Screen));
 }
 
 void copy_in(VgaDisplay& display, const Screen& screen) {
-  for (std::size_t i = 0; i < screen_cells; ++i) display.cell(i) = screen[i];
+  std::memcpy(&display.cell(0), screen.data(), sizeof(Screen));
 }
 
 // Blanks look alike whatever their foreground; only their background shows.
@@ -98,12 +105,12 @@ std::string occasion_words(unsigned occasions) {
   return text;
 }
 
-// Velra's viewer on a headless machine, drawn screen by screen: each draw is made twice, once
-// over what the screen held and once over the screen as the article opened, and the text rows
-// that differ are the cells this draw left alone.
+// Velra's viewer on a headless machine, drawn screen by screen: each draw is taken over what
+// the screen held and over the screen as the article opened, and the text rows that differ
+// are the cells this draw left alone.
 class StaleTextViewer {
  public:
-  explicit StaleTextViewer(const std::string& data_path) {
+  StaleTextViewer(const std::string& data_path, StaleTextDraws draws) : draws_(draws) {
     impl_.record_frames = false;
     program_.data_path = data_path;
     save_palette(program_.display, program_.saved_palette);
@@ -121,6 +128,12 @@ class StaleTextViewer {
     for (auto& row : stale_on_row_) row.reset();
     state_ = open_article(context_, key);
     copy_out(program_.display, opened_);
+    drawn_screens_.clear();
+    has_feed_.assign(static_cast<std::size_t>(state_.count) + 1, false);
+    for (int n = 1; n <= state_.count; ++n) {
+      has_feed_[static_cast<std::size_t>(n)] =
+          program_.lines.slot(n).view().find('\n') != std::string_view::npos;
+    }
     checked_draw(0);
     for (std::uint16_t top = 0;; ++top) {
       press(key_code::tab, tab_on);
@@ -134,8 +147,8 @@ class StaleTextViewer {
     while (state_.top > 0) press(scan_code::page_up, paging);
     press(scan_code::end, paging);
     press(scan_code::home, paging);
-    draws += draws_;
-    draws_ = 0;
+    draws += draw_count_;
+    draw_count_ = 0;
     return findings_;
   }
 
@@ -150,32 +163,29 @@ class StaleTextViewer {
   }
 
   void checked_draw(unsigned occasion) {
-    Console& console = program_.console;
-    VgaDisplay& display = program_.display;
-    ++draws_;
+    ++draw_count_;
     const ViewerState state = state_;
-    const PipeState pipe = program_.pipe;
-    const RandomGenerator random = program_.random;
-    const int scheme = program_.scheme;
-    const std::uint8_t attr = console.text_attr();
-    copy_out(display, before_);
-
-    copy_in(display, opened_);
-    draw_viewer_screen(context_, state_);
-    copy_out(display, fresh_);
+    copy_out(program_.display, before_);
+    if (draws_ == StaleTextDraws::once_over_marks && !feed_in_window(state)) {
+      draw_over_marks();
+    } else {
+      draw_twice(state);
+    }
     find_frame_overwrite(state);
-
-    copy_in(display, before_);
-    state_ = state;
-    program_.pipe = pipe;
-    program_.random = random;
-    program_.scheme = scheme;
-    restore_text_attr(console, attr);
-    draw_viewer_screen(context_, state_);
+    VgaDisplay& display = program_.display;
 
     for (int row = 0; row < text_rows; ++row) {
       const auto r = static_cast<std::size_t>(row);
       const int line = state_.top + row + 1;
+      // Nearly every row is drawn whole: then the line wrote every cell and nothing is stale.
+      const std::size_t first = static_cast<std::size_t>(row * columns);
+      // The cell memory is one array of character and attribute bytes, as on the adapter.
+      if (std::memcmp(&display.cell(first), &fresh_[first], columns * sizeof(Cell)) == 0) {
+        writer_[r].fill(line);
+        line_on_row_[r] = line;
+        stale_on_row_[r].reset();
+        continue;
+      }
       std::bitset<columns> stale;
       std::set<int> sources;
       for (int column = 0; column < columns; ++column) {
@@ -199,6 +209,80 @@ class StaleTextViewer {
       line_on_row_[r] = line;
       stale_on_row_[r] = stale;
     }
+  }
+
+  // The draw over the screen as it was, and the same draw over the screen as the article
+  // opened, from the same state.
+  void draw_twice(const ViewerState& state) {
+    Console& console = program_.console;
+    VgaDisplay& display = program_.display;
+    const PipeState pipe = program_.pipe;
+    const RandomGenerator random = program_.random;
+    const int scheme = program_.scheme;
+    const std::uint8_t attr = console.text_attr();
+
+    copy_in(display, opened_);
+    draw_viewer_screen(context_, state_);
+    copy_out(display, fresh_);
+
+    copy_in(display, before_);
+    state_ = state;
+    program_.pipe = pipe;
+    program_.random = random;
+    program_.scheme = scheme;
+    restore_text_attr(console, attr);
+    draw_viewer_screen(context_, state_);
+  }
+
+  // One draw over marked cells: the cells it writes are the same whatever lay under them, and
+  // a cell still marked after it is one it left alone, showing the screen before (the real
+  // draw) or as the article opened (the fresh one). Half the drawing of draw_twice, with the
+  // same findings, while nothing scrolls the window: only a line feed in a shown line could.
+  // What the draw writes depends only on the scroll position, the mode and the colours it
+  // starts from, so a screen drawn again (scrolling back up, paging, Tab off after Tab on) is
+  // taken from the draws already made.
+  void draw_over_marks() {
+    Console& console = program_.console;
+    VgaDisplay& display = program_.display;
+    const std::uint64_t key = std::uint64_t{state_.top} << 32 |
+                              std::uint64_t{state_.auto_colour ? 1u : 0u} << 31 |
+                              std::uint64_t{static_cast<std::uint8_t>(program_.scheme)} << 24 |
+                              std::uint64_t{program_.pipe.fg} << 16 |
+                              std::uint64_t{program_.pipe.bg} << 8 | console.text_attr();
+    auto found = drawn_screens_.find(key);
+    if (found == drawn_screens_.end()) {
+      for (std::size_t i = 0; i < marked_cells; ++i) display.cell(i) = mark;
+      draw_viewer_screen(context_, state_);
+      DrawnScreen drawn;
+      std::memcpy(drawn.cells.data(), &display.cell(0), sizeof drawn.cells);
+      drawn.pipe = program_.pipe;
+      drawn.random = program_.random;
+      drawn.attr = console.text_attr();
+      found = drawn_screens_.emplace(key, std::move(drawn)).first;
+    } else {
+      program_.pipe = found->second.pipe;
+      program_.random = found->second.random;
+      restore_text_attr(console, found->second.attr);
+    }
+    const DrawnScreen& drawn = found->second;
+    for (std::size_t i = 0; i < marked_cells; ++i) {
+      if (drawn.cells[i] == mark) {
+        fresh_[i] = opened_[i];
+        display.cell(i) = before_[i];
+      } else {
+        fresh_[i] = display.cell(i) = drawn.cells[i];
+      }
+    }
+    // The status line below is not looked at: the same on both screens, drawn or not.
+    for (std::size_t i = marked_cells; i < screen_cells; ++i) fresh_[i] = display.cell(i);
+  }
+
+  bool feed_in_window(const ViewerState& state) const {
+    const int last = std::min<int>(state.top + text_rows, state.count);
+    for (int n = state.top + 1; n <= last; ++n) {
+      if (has_feed_[static_cast<std::size_t>(n)]) return true;
+    }
+    return false;
   }
 
   // On a screen as the article opened, any change below the text rows but above the status
@@ -228,7 +312,18 @@ class StaleTextViewer {
   Screen before_{};
   Screen fresh_{};
   std::map<int, LineFinding> findings_;
-  std::size_t draws_ = 0;
+  StaleTextDraws draws_;
+  std::size_t draw_count_ = 0;
+  std::vector<bool> has_feed_;  // by article line: an LF in it, which moves the cursor down
+  // The text and frame rows a draw wrote (marks where it left them), and the colours and
+  // generator it ended with, by what it started from.
+  struct DrawnScreen {
+    std::array<Cell, marked_cells> cells;
+    PipeState pipe;
+    RandomGenerator random;
+    std::uint8_t attr = 0;
+  };
+  std::unordered_map<std::uint64_t, DrawnScreen> drawn_screens_;
   // After the last draw: the line on each text row and its stale cells.
   std::array<int, text_rows> line_on_row_{};
   // The article line that last drew each text cell, 0 for the frame as the article opened.
@@ -239,9 +334,10 @@ class StaleTextViewer {
 }  // namespace
 
 StaleTextCheck check_stale_text(const std::string& data_path, const std::vector<std::string>& keys,
-                                const std::vector<BlockFacts>& blocks, FileDiagnostics& out) {
+                                const std::vector<BlockFacts>& blocks, FileDiagnostics& out,
+                                StaleTextDraws draws) {
   StaleTextCheck check;
-  auto viewer = std::make_unique<StaleTextViewer>(data_path);
+  auto viewer = std::make_unique<StaleTextViewer>(data_path, draws);
   // A line two blocks share is reported once for each rule.
   std::set<std::pair<std::size_t, std::string_view>> reported;
   for (std::size_t k = 0; k < keys.size(); ++k) {

@@ -19,8 +19,14 @@ struct StaleTextCheck {
   std::size_t draws = 0;  // screens drawn and compared, for the benchmark's account
 };
 
+// How each screen is drawn: once over marked cells, or twice (over the screen as it was and
+// as the article opened), which the tests hold the first to and which stands in where a line
+// feed could scroll the window.
+enum class StaleTextDraws { once_over_marks, twice };
+
 // `keys` and `blocks` as the data file pass gave them; findings go to `out` (the data file's).
 StaleTextCheck check_stale_text(const std::string& data_path, const std::vector<std::string>& keys,
-                                const std::vector<BlockFacts>& blocks, FileDiagnostics& out);
+                                const std::vector<BlockFacts>& blocks, FileDiagnostics& out,
+                                StaleTextDraws draws = StaleTextDraws::once_over_marks);
 
 }  // namespace velra::pack

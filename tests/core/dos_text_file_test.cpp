@@ -82,6 +82,59 @@ TEST(DosTextFile, LinesAcrossBufferFillsReadTheSame) {
   }
 }
 
+TEST(DosTextFile, CarriageReturnSearchTellsOfALineFeedBeforeIt) {
+  // Every place of the CR and of an LF around the 16-byte steps of the search.
+  for (std::size_t size = 0; size <= 40; ++size) {
+    for (std::size_t cr = 0; cr <= size; ++cr) {
+      for (std::size_t lf = 0; lf <= size; ++lf) {
+        std::string text(size, 'x');
+        if (cr < size) text[cr] = '\r';
+        if (lf < size && lf != cr) text[lf] = '\n';
+        SCOPED_TRACE("size " + std::to_string(size) + " CR at " + std::to_string(cr) + " LF at " +
+                     std::to_string(lf));
+        bool feed_before = false;
+        const char* found = find_carriage_return(text.data(), text.size(), feed_before);
+        const std::size_t first_cr = text.find('\r');
+        ASSERT_EQ(found == nullptr, first_cr == std::string::npos);
+        if (found != nullptr) {
+          ASSERT_EQ(static_cast<std::size_t>(found - text.data()), first_cr);
+        }
+        const std::size_t searched = first_cr == std::string::npos ? size : first_cr;
+        EXPECT_EQ(feed_before, text.substr(0, searched).find('\n') != std::string::npos);
+      }
+    }
+  }
+}
+
+TEST(DosTextFile, TrackedLinesSayWhetherTheyHoldALineFeed) {
+  const testing::TempDir dir;
+  std::string bytes;
+  std::vector<bool> holds;
+  // Enough lines to cross buffer fills, where the reader says "maybe" and the caller looks.
+  for (int n = 0; n < 30000; ++n) {
+    const bool feed = n % 7 == 3;
+    bytes += std::string(static_cast<std::size_t>(n % 23), 'a') + (feed ? "\nb" : "") + "\r\n";
+    holds.push_back(feed);
+  }
+  const std::string path = dir.write("lines.txt", bytes);
+  DosTextFile file;
+  file.track_lone_feeds(true);
+  ASSERT_EQ(file.open(path.c_str()), 0);
+  int maybes = 0;
+  for (std::size_t n = 0; n < holds.size(); ++n) {
+    std::string_view line;
+    ASSERT_EQ(file.read_line(line), 0);
+    SCOPED_TRACE(n);
+    if (holds[n]) {
+      EXPECT_TRUE(file.line_had_lone_feed());
+    } else if (file.line_had_lone_feed()) {
+      ++maybes;
+    }
+  }
+  // Only a line that crosses a fill may be a "maybe".
+  EXPECT_LE(maybes, static_cast<int>(bytes.size() / DosTextFile::buffer_size) + 1);
+}
+
 TEST(DosTextFile, PastTheEndGivesEmptyLines) {
   testing::TempDir dir;
   DosTextFile file;

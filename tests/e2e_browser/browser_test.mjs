@@ -117,6 +117,15 @@ try {
   const said = await page.evaluate(() => document.getElementById("status").textContent);
   if (!said.includes("velra has ended.")) fail("the page says: " + said);
   ok("Esc: the exit show's credits stay on the canvas and the page says velra has ended");
+  // The mode set after the logo shows the cursor again: a light grey (AAAAAA) underline, two
+  // lines of nine pixels, under the last credit line (text row 19), turning every 8 retraces.
+  const cursorPixels = () => count([0xaa, 0xaa, 0xaa], 19 * 16, 20 * 16);
+  await until("no cursor under the credits", async () => (await cursorPixels()) === 18, 10);
+  await until("the cursor under the credits does not blink off",
+              async () => (await cursorPixels()) === 0, 10);
+  await until("the cursor under the credits does not blink on again",
+              async () => (await cursorPixels()) === 18, 10);
+  ok("the cursor blinks under the last credit line");
   // The ended program's cursor goes on blinking: the page draws its two phases in turn.
   const drawnAtEnd = await page.evaluate(() => velraDrawn.length);
   const alternating = () => page.evaluate(at => {

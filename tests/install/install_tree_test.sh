@@ -65,14 +65,21 @@ for program in "${programs[@]}"; do
   # man finds each page where the prefix puts it.
   page=$(MANPATH=$root/share/man man -w "$program" 2>&1) || fail "man -w $program: $page"
   [ "$page" = "$root/share/man/man1/$program.1" ] || fail "man -w $program found $page"
-  [ "$program" = velra ] && continue
   printed=$("$root/bin/$program" --version 2>&1) || fail "installed $program --version: $printed"
   [ "$printed" = "$program $VELRA_VERSION" ] || fail "installed $program --version printed '$printed'"
+  [ "$program" = velra-pack ] && continue
+  # The readers' help names the sample pack where this install put it, not where the build
+  # was configured to.
+  printed=$("$root/bin/$program" --help 2>&1) || fail "installed $program --help: $printed"
+  grep -qxF "  $program $root/share/velra/pack" <<<"$printed" ||
+    fail "installed $program --help does not name $root/share/velra/pack: $printed"
 done
 ok "man finds every page under the prefix; the installed tools print $VELRA_VERSION"
+ok "the installed readers' help names the installed sample pack"
 
-# As the README says: cd into the installed pack and run velra.
-start_shell "$root/share/velra/pack"
+# As the README says: velra, naming the installed pack.
+start_shell "$destdir"
+velra="$root/bin/velra $root/share/velra/pack"
 run_velra
 wait_for_text "by "
 key Escape
