@@ -127,7 +127,7 @@ std::uint64_t FrontEnd::Impl::now_us() const {
 
 void FrontEnd::Impl::feed() {
   while (!typed_ahead.empty() && !keys.full()) {
-    keys.push(typed_ahead.front());
+    (void)keys.push(typed_ahead.front());  // room was checked just before
     typed_ahead.pop_front();
   }
 }
@@ -176,7 +176,7 @@ bool FrontEnd::Impl::take_key(int key_code, char32_t typed, unsigned modifiers) 
   if (key->kind == KeyInputKind::ctrl_break) {
     keys.press_break();
   } else {
-    keys.push(key->key);  // a 16th key waiting is dropped, as on the PC
+    (void)keys.push(key->key);  // a 16th key waiting is dropped, as on the PC
   }
   page_wake();
   return true;
