@@ -19,7 +19,6 @@ Modifiers modifiers_from(int parameter) {
 constexpr Modifiers shift_only{true, false, false};
 constexpr Modifiers ctrl_only{false, true, false};
 constexpr Modifiers ctrl_shift{true, true, false};
-constexpr Modifiers alt_only{false, false, true};
 
 // F1-F12 with the modifiers the sequence carries.
 std::optional<KeyPress> function_key_press(int number, Modifiers mods) {
