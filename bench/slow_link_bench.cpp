@@ -44,6 +44,7 @@ struct Run {
   double start_ms = 0, fade_ms = 0, enter_ms = 0, esc_ms = 0, exit_ms = 0;
   double key_first_ms = 0, key_whole_ms = 0;  // the slowest of the keys tried
   double ctrl_c_ms = 0;
+  std::string failure;
   std::size_t bytes = 0, frames = 0;
   std::unique_ptr<SlowTerminal> terminal;
   std::vector<std::vector<velra::terminal::testing::ModelCell>> screens;  // viewer, menu, exit
@@ -88,8 +89,9 @@ void run(Run& r, const char* velra) {
   r.terminal = std::make_unique<SlowTerminal>(velra, VELRA_PACK, r.options);
   SlowTerminal& t = *r.terminal;
   const auto fail = [&](const char* what) {
-    std::fprintf(stderr, "%s: %s after %zu frames, %zu bytes; the screen shows:\n", r.name, what,
-                 t.frames(), t.bytes());
+    std::fprintf(stderr, "%s, %s: %s after %zu frames, %zu bytes; the screen shows:\n", velra,
+                 r.name, what, t.frames(), t.bytes());
+    r.failure = what;
     for (int row = 0; row < 25; ++row) std::fprintf(stderr, "|%s|\n", t.row_text(row).c_str());
     r.ok = false;
   };
@@ -234,6 +236,8 @@ void compare_one_line_scroll() {
 
 // With "scroll", only the one-line scroll is compared.
 int main(int argc, char** argv) {
+  // Each row as it comes, beside the failures on stderr.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   if (argc > 1 && std::string(argv[1]) == "scroll") {
     compare_one_line_scroll();
     return 0;
@@ -261,13 +265,12 @@ int main(int argc, char** argv) {
       runs[i].name = links[i].first;
       runs[i].options = links[i].second;
     }
-    bool ok = true;
-    for (Run& r : runs) {
-      run(r, binary);
-      ok = ok && r.ok;
-    }
-    if (!ok) return 1;
+    for (Run& r : runs) run(r, binary);
+    // A row that failed is shown as such (an earlier build may fail where this one does not);
+    // without the unthrottled row there is nothing to compare with.
+    if (!runs.front().ok) return 1;
     const Run& base = runs.front();
+    std::fflush(stderr);
     std::printf(
         "%s on an 80x25 pseudo-terminal at 24-bit colour; times in ms, (ratio to unthrottled); "
         "goal at 10 KB/s: every ratio under 1.5, a key's frame within 250 ms; Enter after a lost "
@@ -277,6 +280,10 @@ int main(int argc, char** argv) {
                 "fade out", "enter", "esc back", "enter+esc", "exit show", "key 1st", "key wire",
                 "ctrl-c", "bytes", "frames", "same screens");
     for (const Run& r : runs) {
+      if (!r.ok) {
+        std::printf("%-20s failed: %s\n", r.name, r.failure.c_str());
+        continue;
+      }
       const auto cell = [](double value, double against_ms) {
         char text[32];
         std::snprintf(text, sizeof text, "%7.0f (%4.2f)", value, value / against_ms);

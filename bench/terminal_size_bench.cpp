@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // A frame's cost against the terminal's size: composing and encoding one fade step (every cell
 // changes), one line of viewer scroll, one cell, the first frame and the repaint after a resize
-// (from 80x25 to the size), from 80x25 up to 1000x400. Each size reports
+// (from 80x24 to the size), from 80x25 up to 1000x400. Each size reports
 // its time per frame as a ratio to 80x25 measured in the same run, so effects keep their timing
 // however large the terminal: the goal is a ratio near 1 at every size.
 #include <benchmark/benchmark.h>
@@ -77,10 +77,12 @@ class FrameLoop {
   FrameLoop(Change change, int columns, int rows)
       : pair_(frames_for(change)),
         options_{columns, rows, ColourDepth::direct_24, true},
-        // After a resize the terminal showed the screen at its old size, 80x25.
-        shown_(compose_screen(*pair_.before, change == Change::resize_repaint
+        // After a resize the terminal showed the screen at its old size: 80x24, or 80x25 for
+        // a resize to 80x24.
+        shown_(compose_screen(*pair_.before, change != Change::resize_repaint ? options_
+                                             : columns == 80 && rows == 24
                                                  ? ComposeOptions{80, 25, options_.depth, true}
-                                                 : options_)),
+                                                 : ComposeOptions{80, 24, options_.depth, true})),
         first_(change == Change::first_frame) {}
   std::size_t frame() {
     const TermScreen next = compose_screen(*pair_.after, options_);

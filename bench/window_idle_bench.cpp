@@ -111,8 +111,11 @@ Measured measure(Scene shown, double seconds) {
     SDL_PushEvent(&quit);
   });
   const velra::window::SessionObserver observer{count_present, &observed};
-  velra::window::run_with_window(run_scene, &observer);
+  const int exit_code = velra::window::run_with_window(run_scene, &observer);
   timer.join();
+  // Figures from a window that could not run measure nothing: say so beside them.
+  if (exit_code != 0)
+    std::fprintf(stderr, "window_idle_bench: the window ended with %d\n", exit_code);
   measured.presents = observed.presents;
   measured.drawn_by = observed.drawn_by;
   return measured;

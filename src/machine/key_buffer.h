@@ -17,7 +17,7 @@ class KeyBuffer {
   static constexpr std::size_t capacity = 15;
 
   // Keeps the key unless 15 already wait; false when it was dropped.
-  bool push(KeyPress key) {
+  [[nodiscard]] bool push(KeyPress key) {
     if (count_ == capacity) return false;
     keys_[(first_ + count_) % capacity] = key;
     ++count_;

@@ -50,11 +50,13 @@ EM_JS(void, page_wake, (), {
 
 // The screen's text and what it is, for the page's text for assistive technology, its taps and
 // its address (Module.velraScreen in index.html).
-EM_JS(void, page_screen, (const char* rows, int place, int highlighted_row, const char* key), {
-  if (Module.velraScreen) {
-    Module.velraScreen(UTF8ToString(rows).split("\n"), place, highlighted_row, UTF8ToString(key));
-  }
-});
+EM_JS(void, page_screen,
+      (const char* rows, int place, int highlighted_row, const char* selected, const char* key), {
+        if (Module.velraScreen) {
+          Module.velraScreen(UTF8ToString(rows).split("\n"), place, highlighted_row,
+                             UTF8ToString(selected), UTF8ToString(key));
+        }
+      });
 
 // The entry (from 0) the page's address names, to be opened at the start; -1 for none.
 EM_JS(int, page_start_entry, (),
@@ -125,7 +127,7 @@ std::uint64_t FrontEnd::Impl::now_us() const {
 
 void FrontEnd::Impl::feed() {
   while (!typed_ahead.empty() && !keys.full()) {
-    keys.push(typed_ahead.front());
+    (void)keys.push(typed_ahead.front());  // room was checked just before
     typed_ahead.pop_front();
   }
 }
@@ -146,7 +148,7 @@ void FrontEnd::Impl::report_reading() {
   for (const std::string& row : reading.rows) rows += row + "\n";
   rows.pop_back();
   page_screen(rows.c_str(), static_cast<int>(reading.place), reading.highlighted_row,
-              reading.key.c_str());
+              reading.selected.c_str(), reading.key.c_str());
 }
 
 void FrontEnd::Impl::draw(BlinkPhase phase) {
@@ -174,7 +176,7 @@ bool FrontEnd::Impl::take_key(int key_code, char32_t typed, unsigned modifiers) 
   if (key->kind == KeyInputKind::ctrl_break) {
     keys.press_break();
   } else {
-    keys.push(key->key);  // a 16th key waiting is dropped, as on the PC
+    (void)keys.push(key->key);  // a 16th key waiting is dropped, as on the PC
   }
   page_wake();
   return true;

@@ -19,7 +19,7 @@ void FrontEnd::Impl::arrive_due_keys() {
   for (auto it = script.begin(); it != script.end() && it->at_us <= clock_us;) {
     if (it->ctrl_break) {
       typed.press_break();
-      typed.push(it->key);
+      (void)typed.push(it->key);  // the break counts whether or not its key finds room
       script.erase(it);
       return;
     }
@@ -28,7 +28,7 @@ void FrontEnd::Impl::arrive_due_keys() {
       ++it;
       continue;
     }
-    typed.push(it->key);  // a burst key that finds the buffer full is lost here
+    (void)typed.push(it->key);  // a burst key that finds the buffer full is lost here
     it = script.erase(it);
   }
 }

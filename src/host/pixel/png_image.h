@@ -22,6 +22,6 @@ std::vector<std::uint8_t> encode_indexed_png(int width_px, int height_px,
                                              std::span<const std::uint8_t> indices,
                                              std::span<const std::array<std::uint8_t, 3>> palette);
 // Any PNG libpng reads, as RGBA; nullopt when the bytes are not one.
-std::optional<PixelImage> decode_png(std::span<const std::uint8_t> bytes);
+[[nodiscard]] std::optional<PixelImage> decode_png(std::span<const std::uint8_t> bytes);
 
 }  // namespace velra::pixel

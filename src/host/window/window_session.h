@@ -24,7 +24,8 @@ struct SessionObserver {
 // when the program ends with one before it drew anything; the message stays until a key or
 // a close, and goes to stderr as well. `error_note`, if any, is a line of the caller's that
 // follows a run-time error's message on stderr.
-int run_with_window(void (*program)(FrontEnd&), const SessionObserver* observer = nullptr,
-                    std::string_view error_note = {});
+[[nodiscard]] int run_with_window(void (*program)(FrontEnd&),
+                                  const SessionObserver* observer = nullptr,
+                                  std::string_view error_note = {});
 
 }  // namespace velra::window

@@ -25,7 +25,8 @@
 
 namespace velra {
 
-class FrontEnd::Impl {
+// A struct, as FrontEnd declares it, with its state kept private below.
+struct FrontEnd::Impl {
  public:
   std::uint64_t now_us() const;
   // Waits for a key, showing frames meanwhile; Ctrl-Break when woken by one.
@@ -41,7 +42,7 @@ class FrontEnd::Impl {
   void flush_output();
   // Drops frame bytes not yet written: what the terminal shows becomes unknown.
   void drop_output();
-  bool kernel_queue_empty() const;
+  [[nodiscard]] bool kernel_queue_empty() const;
   // Tells the restore path what the terminal still owes and where the decoder stands.
   void publish_answers_owed();
   // Waits for input, signals and frame times until the deadline (or a key when for_key).
@@ -53,7 +54,7 @@ class FrontEnd::Impl {
   enum class InputRead { fed, nothing, gone };
   // The one reader of the tty's input: reads what it holds into the decoder, once, without
   // acting on it.
-  InputRead read_input();
+  [[nodiscard]] InputRead read_input();
   void take_events(const VgaDisplay& display);
   // The terminal's answers to our queries, each tied to its question in the ledger: the frame's
   // lets the next frame go, a colour answer brings palette mode.
@@ -63,7 +64,7 @@ class FrontEnd::Impl {
   // Asks whether the terminal keeps a palette that OSC 4 sets: a colour query and a status
   // query after it, waited for a short time. True when the colour answer came (palette mode
   // is then on).
-  bool probe_palette();
+  [[nodiscard]] bool probe_palette();
   // From the next frame on: text in the terminal's palette, which every way out resets.
   void enter_palette_mode();
   // Reads the probe's answers until its status question is settled or the deadline; keys

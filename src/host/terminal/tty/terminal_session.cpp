@@ -27,7 +27,7 @@ std::string_view environment(const char* name) {
 }
 
 // Whether the user's locale shows UTF-8; the program's own locale is left as it was.
-bool locale_is_utf8() {
+[[nodiscard]] bool locale_is_utf8() {
   const char* previous = std::setlocale(LC_CTYPE, nullptr);
   const std::string saved = previous == nullptr ? "C" : previous;
   bool utf8 = false;
@@ -39,7 +39,7 @@ bool locale_is_utf8() {
   return utf8;
 }
 
-termios raw_mode_of(const termios& saved) {
+[[nodiscard]] termios raw_mode_of(const termios& saved) {
   termios raw = saved;
   raw.c_iflag &=
       ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);

@@ -13,6 +13,6 @@ namespace velra {
 // through FrontEnd::end_program, which exits. Standard input and output must be a terminal:
 // otherwise one line goes to stderr and the result is 1, with nothing touched. `error_note`, if
 // any, is a line of the caller's that follows a run-time error's message on stderr.
-int run_with_terminal(void (*program)(FrontEnd&), std::string_view error_note = {});
+[[nodiscard]] int run_with_terminal(void (*program)(FrontEnd&), std::string_view error_note = {});
 
 }  // namespace velra
