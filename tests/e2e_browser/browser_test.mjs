@@ -10,49 +10,12 @@
 import { execFileSync } from "node:child_process";
 import crypto from "node:crypto";
 import fs from "node:fs";
-import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
-import puppeteer from "puppeteer-core";
+import { decodePng, fail, launchChromium, ok, pictureDigest, serveFolders, until } from "./page_tools.mjs";
 
 const [pageDir, snapshotProgram, packDir, bellDir] = process.argv.slice(2);
-const fail = message => { console.error("FAIL: " + message); process.exit(1); };
-const ok = message => console.log("ok   " + message);
-
-// PNG as velra_snapshot writes it (8-bit RGB or RGBA, not interlaced) to RGBA bytes.
-function decodePng(bytes) {
-  let offset = 8, width = 0, height = 0, type = 0;
-  const data = [];
-  while (offset < bytes.length) {
-    const length = bytes.readUInt32BE(offset), kind = bytes.toString("latin1", offset + 4, offset + 8);
-    const body = bytes.subarray(offset + 8, offset + 8 + length);
-    if (kind === "IHDR") {
-      width = body.readUInt32BE(0); height = body.readUInt32BE(4); type = body[9];
-      if (body[8] !== 8 || (type !== 2 && type !== 6) || body[12] !== 0) fail("unexpected PNG form");
-    } else if (kind === "IDAT") data.push(body);
-    offset += 12 + length;
-  }
-  const raw = zlib.inflateSync(Buffer.concat(data));
-  const channels = type === 6 ? 4 : 3, stride = width * channels;
-  const rows = Buffer.alloc(stride * height), rgba = Buffer.alloc(width * height * 4);
-  for (let y = 0; y < height; y++) {
-    const filter = raw[y * (stride + 1)], line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
-    for (let x = 0; x < stride; x++) {
-      const a = x >= channels ? rows[y * stride + x - channels] : 0;
-      const b = y > 0 ? rows[(y - 1) * stride + x] : 0;
-      const c = x >= channels && y > 0 ? rows[(y - 1) * stride + x - channels] : 0;
-      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
-      const predictor = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
-      rows[y * stride + x] = (line[x] + predictor) & 255;
-    }
-  }
-  for (let i = 0; i < width * height; i++) {
-    for (let k = 0; k < 3; k++) rgba[i * 4 + k] = rows[i * channels + k];
-    rgba[i * 4 + 3] = channels === 4 ? rows[i * channels + 3] : 255;
-  }
-  return { width, height, rgba };
-}
 
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "velra-browser-"));
 // What velra draws after the keys, as the page's digest of its canvas would be.
@@ -65,7 +28,6 @@ function reference(...keys) {
 }
 
 // The page's folder, served as a static server would, on 127.0.0.1 only.
-const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
 const served = [];
 // Under broken/: the same page without its index, for a run-time error.
 const brokenDir = path.join(scratch, "broken");
@@ -73,32 +35,29 @@ fs.mkdirSync(brokenDir);
 for (const name of fs.readdirSync(pageDir)) {
   if (name !== "velra01.ndx") fs.copyFileSync(path.join(pageDir, name), path.join(brokenDir, name));
 }
-const server = http.createServer((request, response) => {
-  let name = decodeURIComponent(new URL(request.url, "http://x").pathname).replace(/^\/+/, "") || "index.html";
-  let folder = pageDir;
-  if (name.startsWith("broken/")) { folder = brokenDir; name = name.slice(7); }
-  if (name.startsWith("bell/")) { folder = bellDir; name = name.slice(5); }
-  const file = path.join(folder, path.basename(name));
-  if (name.includes("/") || !fs.existsSync(file)) { response.writeHead(404); response.end(); return; }
-  const bytes = fs.readFileSync(file);
-  served.push({ name, bytes: bytes.length });
-  response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
-  response.end(bytes);
-});
-await new Promise(resolve => server.listen(0, "127.0.0.1", resolve));
-const origin = "http://127.0.0.1:" + server.address().port;
-
-const browser = await puppeteer.launch({
-  executablePath: process.env.VELRA_CHROMIUM || "/usr/bin/chromium",
-  headless: "new",
-  args: ["--no-sandbox", "--disable-gpu"],
-});
+const server = await serveFolders({ "": pageDir, broken: brokenDir, bell: bellDir },
+                                  file => served.push(file));
+const origin = server.origin;
+const browser = await launchChromium();
 const timer = setTimeout(() => fail("the test took too long"), 120000);
 try {
   const page = await browser.newPage();
   const requested = [];
   page.on("request", request => requested.push(request.url()));
   page.on("pageerror", error => console.error("page error: " + error));
+  // Every picture the page draws, as a sum of its bytes, recorded by the page as it draws.
+  await page.evaluateOnNewDocument(() => {
+    window.velraDrawn = [];
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
+      if (this.canvas.id === "picture") {
+        let sum = 0;
+        for (let i = 0; i < image.data.length; i++) sum = (sum * 31 + image.data[i]) >>> 0;
+        velraDrawn.push(sum);
+      }
+      return put.call(this, image, ...rest);
+    };
+  });
   const opened = Date.now();
   await page.goto(origin + "/index.html");
 
@@ -112,21 +71,7 @@ try {
     }
     return n;
   }, r, g, b, top, bottom);
-  const digest = () => page.evaluate(async () => {
-    const c = document.getElementById("picture");
-    const data = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
-    const hash = new Uint8Array(await crypto.subtle.digest("SHA-256", data));
-    return c.width + "x" + c.height + ":" + Array.from(hash, x => x.toString(16).padStart(2, "0")).join("");
-  });
-  const until = async (what, test, seconds = 15) => {
-    const deadline = Date.now() + seconds * 1000;
-    for (;;) {
-      const result = await test();
-      if (result) return result;
-      if (Date.now() > deadline) fail(what);
-      await new Promise(resolve => setTimeout(resolve, 50));
-    }
-  };
+  const digest = () => pictureDigest(page);
   // The highlight is bright green 55FF55 behind the selected title, text rows 8-18.
   const highlightRow = () => page.evaluate(() => {
     const c = document.getElementById("picture");
@@ -181,6 +126,24 @@ try {
   await until("the cursor under the credits does not blink on again",
               async () => (await cursorPixels()) === 18, 10);
   ok("the cursor blinks under the last credit line");
+  // The ended program's cursor goes on blinking: the page draws its two phases in turn.
+  const drawnAtEnd = await page.evaluate(() => velraDrawn.length);
+  const alternating = () => page.evaluate(at => {
+    const after = velraDrawn.slice(at);
+    const alternate = after.length >= 4 && after.every((sum, i) => i < 2 || sum === after[i - 2]) &&
+      after[0] !== after[1];
+    return alternate ? after.length : 0;
+  }, drawnAtEnd);
+  let turns = 0;
+  for (let tries = 0; tries < 200 && !turns; tries++) {
+    turns = await alternating();
+    if (!turns) await new Promise(resolve => setTimeout(resolve, 50));
+  }
+  if (!turns) {
+    const seen = await page.evaluate(at => [at, velraDrawn.length, velraDrawn.slice(-8)], drawnAtEnd);
+    fail("after the end the canvas does not go on blinking: " + JSON.stringify(seen));
+  }
+  ok(`after the end the cursor blinks on: ${turns} pictures drawn in turn, two phases alternating`);
 
   // Offline from here: a new run needs nothing more from the server.
   await page.setOfflineMode(true);
@@ -275,10 +238,12 @@ try {
   if (foreign.length) fail("requests to other hosts: " + foreign.join(" "));
   if (requested.length === 0) fail("no request seen");
   ok(`${requested.length} requests, all to ${origin}`);
-  const pageFiles = firstLoad.filter(f => !f.name.startsWith("velra01."));
+  // Each file once: the service worker fetches the page's files again to keep them.
+  const pageFiles = firstLoad.filter((f, i) => !f.name.startsWith("velra01.") &&
+                                               firstLoad.findIndex(g => g.name === f.name) === i);
   const pageBytes = pageFiles.reduce((n, f) => n + f.bytes, 0);
   const gzipBytes = pageFiles.reduce((n, f) => n + zlib.gzipSync(fs.readFileSync(path.join(pageDir, f.name)), { level: 9 }).length, 0);
-  ok(`the page loads ${pageBytes} bytes before the pack, ${gzipBytes} gzipped (${firstLoad.map(f => f.name + " " + f.bytes).join(", ")})`);
+  ok(`the page loads ${pageBytes} bytes besides the pack files (its index.html with the pack as text), ${gzipBytes} gzipped (${pageFiles.map(f => f.name + " " + f.bytes).join(", ")})`);
 } finally {
   clearTimeout(timer);
   await browser.close();

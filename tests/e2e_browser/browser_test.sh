@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
-# The page of `velra-pack web` in headless chromium (browser_test.mjs does the looking).
+# The page of `velra-pack web` in headless chromium (browser_test.mjs and page_test.mjs do the
+# looking).
 #   browser_test.sh VELRA_PACK VELRA_SNAPSHOT WEB_FILES NPM_FOLDER PACK_DIR
 # Skipped (77) with one line where the browser build or chromium is missing.
 set -euo pipefail
@@ -17,7 +18,7 @@ if [ ! -x "$chromium" ] || ! command -v npm >/dev/null; then
   echo "SKIP: chromium or npm is missing (scripts/install-deps --tests installs them)"
   exit 77
 fi
-# puppeteer-core from the committed lock file, into the build tree; no browser download.
+# puppeteer-core and axe-core from the committed lock file, into the build tree; no browser download.
 mkdir -p "$npm_folder"
 cp "$here/package.json" "$here/package-lock.json" "$npm_folder/"
 if ! cmp -s "$here/package-lock.json" "$npm_folder/node_modules/.velra-lock" 2>/dev/null; then
@@ -33,6 +34,9 @@ cp -r "$fixtures/e2e" "$scratch/bell-pack"
 sed -i 's/^|08Line 1 of/|08Line 1\x07\x07\x07 of/' "$scratch/bell-pack/velra01.dat"
 grep -q $'\x07' "$scratch/bell-pack/velra01.dat" || { echo "FAIL: no bell went into the fixture"; exit 1; }
 "$velra_pack" web --web "$web" "$scratch/bell-pack" "$scratch/bell-page" >/dev/null
-cp "$here/browser_test.mjs" "$npm_folder/"
+cp "$here/browser_test.mjs" "$here/page_test.mjs" "$here/page_tools.mjs" "$npm_folder/"
 VELRA_CHROMIUM=$chromium node "$npm_folder/browser_test.mjs" "$scratch/page" "$snapshot" "$pack" \
   "$scratch/bell-page"
+# The page for every reader: touch, wheel, pixels, text, links, offline, publishing again.
+VELRA_CHROMIUM=$chromium node "$npm_folder/page_test.mjs" "$scratch/page" "$snapshot" "$pack" \
+  "$velra_pack" "$web"

@@ -50,11 +50,13 @@ EM_JS(void, page_wake, (), {
 
 // The screen's text and what it is, for the page's text for assistive technology, its taps and
 // its address (Module.velraScreen in index.html).
-EM_JS(void, page_screen, (const char* rows, int place, int highlighted_row, const char* key), {
-  if (Module.velraScreen) {
-    Module.velraScreen(UTF8ToString(rows).split("\n"), place, highlighted_row, UTF8ToString(key));
-  }
-});
+EM_JS(void, page_screen,
+      (const char* rows, int place, int highlighted_row, const char* selected, const char* key), {
+        if (Module.velraScreen) {
+          Module.velraScreen(UTF8ToString(rows).split("\n"), place, highlighted_row,
+                             UTF8ToString(selected), UTF8ToString(key));
+        }
+      });
 
 // The entry (from 0) the page's address names, to be opened at the start; -1 for none.
 EM_JS(int, page_start_entry, (),
@@ -146,7 +148,7 @@ void FrontEnd::Impl::report_reading() {
   for (const std::string& row : reading.rows) rows += row + "\n";
   rows.pop_back();
   page_screen(rows.c_str(), static_cast<int>(reading.place), reading.highlighted_row,
-              reading.key.c_str());
+              reading.selected.c_str(), reading.key.c_str());
 }
 
 void FrontEnd::Impl::draw(BlinkPhase phase) {

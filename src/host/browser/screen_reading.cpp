@@ -70,6 +70,11 @@ ScreenReading read_screen(const AdapterSnapshot& screen) {
     for (int row = list_first_row; row <= list_last_row; ++row) {
       if (cell_at(screen, row, 13).attr == highlight_attr) reading.highlighted_row = row;
     }
+    for (int column = 13; reading.highlighted_row != 0 && column <= columns; ++column) {
+      const Cell& cell = cell_at(screen, reading.highlighted_row, column);
+      if (cell.attr != highlight_attr) break;
+      reading.selected += encode_utf8(cp437_to_unicode(cell.ch));
+    }
   } else if (shows_at(screen, 23, 3, "viewing:") && shows_at(screen, 24, 3, "line:")) {
     reading.place = Place::viewer;
     // Column 80 is the frame's; a longer key runs under it and on, unseen.

@@ -20,6 +20,7 @@ enum class Place { other, menu, viewer };
 struct ScreenReading {
   Place place = Place::other;
   int highlighted_row = 0;  // in the menu: the screen row (9-19) of the highlight, 0 if unseen
+  std::string selected;     // in the menu: the highlighted title as shown
   std::string key;          // in the viewer: the key its frame shows, blanks after it left out
   // Each row's letters, digits and signs as UTF-8, box, block and shade characters left out
   // (a screen reader would name each one) and runs of blanks made one.

@@ -6,7 +6,9 @@
 "use strict";
 const files = /*velra:files*/{}/*/velra:files*/;
 const digest = name => files[name] || "";
-const cacheName = "velra-" + (digest("index.html") || "unpublished").slice(0, 16);
+// One cache per page and publication: pages in other folders of the host keep their own.
+const cachePrefix = "velra " + self.registration.scope + " ";
+const cacheName = cachePrefix + (digest("index.html") || "unpublished").slice(0, 16);
 const keyOf = name => name === "index.html" ? "index.html" : name + "?v=" + digest(name).slice(0, 16);
 // The kept files by their whole address: a page elsewhere under the same host is not this one.
 const here = name => new URL(name, self.location).href;
@@ -40,7 +42,7 @@ self.addEventListener("install", event => {
 self.addEventListener("activate", event => {
   event.waitUntil((async () => {
     for (const name of await caches.keys()) {
-      if (name.startsWith("velra-") && name !== cacheName) await caches.delete(name);
+      if (name.startsWith(cachePrefix) && name !== cacheName) await caches.delete(name);
     }
     await self.clients.claim();
   })());

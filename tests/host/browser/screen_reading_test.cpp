@@ -53,6 +53,7 @@ TEST(ScreenReading, TheMenuIsKnownByItsTagsAndHighlight) {
   const ScreenReading menu = run.reading_after({down});
   EXPECT_EQ(menu.place, Place::menu);
   EXPECT_EQ(menu.highlighted_row, 10);
+  EXPECT_EQ(menu.selected, "title 2");
   EXPECT_TRUE(menu.rows[9].starts_with("title 2 ")) << menu.rows[9];  // the scroll arrow follows
   EXPECT_NE(menu.rows[21].find("by author2"), std::string::npos) << menu.rows[21];
 }
