@@ -2,6 +2,7 @@
 #include "pack/stale_text_rule.h"
 
 #include <array>
+#include <bit>
 #include <bitset>
 #include <cstdint>
 #include <cstring>
@@ -105,6 +106,25 @@ std::string occasion_words(unsigned occasions) {
   return text;
 }
 
+// The text and frame rows a draw wrote (marks where it left them), and the colours and
+// generator it ended with, by what it started from.
+struct DrawnScreen {
+  std::array<Cell, marked_cells> cells;
+  PipeState pipe;
+  RandomGenerator random;
+  std::uint8_t attr = 0;
+};
+// What one line writes from its row's first column (a line of 179 characters and its blank
+// reach three rows), and the colours and generator it leaves, by line and colours.
+constexpr std::size_t row_reach = static_cast<std::size_t>(columns * 3);
+struct DrawnRow {
+  std::array<Cell, row_reach> cells;
+  std::size_t length = 0;   // up to the last cell written
+  bool contiguous = false;  // every cell up to there written
+  PipeState pipe;
+  std::uint8_t attr = 0;
+  RandomGenerator random;
+};
 // Velra's viewer on a headless machine, drawn screen by screen: each draw is taken over what
 // the screen held and over the screen as the article opened, and the text rows that differ
 // are the cells this draw left alone.
@@ -129,6 +149,7 @@ class StaleTextViewer {
     state_ = open_article(context_, key);
     copy_out(program_.display, opened_);
     drawn_screens_.clear();
+    drawn_rows_.clear();
     has_feed_.assign(static_cast<std::size_t>(state_.count) + 1, false);
     for (int n = 1; n <= state_.count; ++n) {
       has_feed_[static_cast<std::size_t>(n)] =
@@ -251,30 +272,110 @@ class StaleTextViewer {
                               std::uint64_t{program_.pipe.bg} << 8 | console.text_attr();
     auto found = drawn_screens_.find(key);
     if (found == drawn_screens_.end()) {
-      for (std::size_t i = 0; i < marked_cells; ++i) display.cell(i) = mark;
-      draw_viewer_screen(context_, state_);
-      DrawnScreen drawn;
-      std::memcpy(drawn.cells.data(), &display.cell(0), sizeof drawn.cells);
-      drawn.pipe = program_.pipe;
-      drawn.random = program_.random;
-      drawn.attr = console.text_attr();
-      found = drawn_screens_.emplace(key, std::move(drawn)).first;
+      found = drawn_screens_.emplace(key, screen_from_rows()).first;
     } else {
       program_.pipe = found->second.pipe;
       program_.random = found->second.random;
       restore_text_attr(console, found->second.attr);
     }
     const DrawnScreen& drawn = found->second;
-    for (std::size_t i = 0; i < marked_cells; ++i) {
-      if (drawn.cells[i] == mark) {
-        fresh_[i] = opened_[i];
-        display.cell(i) = before_[i];
-      } else {
-        fresh_[i] = display.cell(i) = drawn.cells[i];
-      }
-    }
+    // As 16-bit words, a select the compiler does a vector at a time.
+    compose(drawn.cells.data(), opened_.data(), fresh_.data());
+    compose(drawn.cells.data(), before_.data(), &display.cell(0));
     // The status line below is not looked at: the same on both screens, drawn or not.
     for (std::size_t i = marked_cells; i < screen_cells; ++i) fresh_[i] = display.cell(i);
+  }
+
+  // `out` is `drawn` where it was written and `under` where it kept its mark, as 16-bit words
+  // so that the compiler does it a vector at a time.
+  static void compose(const Cell* __restrict drawn, const Cell* __restrict under,
+                      Cell* __restrict out) {
+    std::array<std::uint16_t, marked_cells> words;
+    std::array<std::uint16_t, marked_cells> unders;
+    std::memcpy(words.data(), drawn, sizeof words);
+    std::memcpy(unders.data(), under, sizeof unders);
+    constexpr auto marked = std::bit_cast<std::uint16_t>(mark);
+    for (std::size_t i = 0; i < marked_cells; ++i) {
+      const auto left = static_cast<std::uint16_t>(0u - (words[i] == marked ? 1u : 0u));
+      words[i] = static_cast<std::uint16_t>((unders[i] & left) | (words[i] & ~left));
+    }
+    std::memcpy(static_cast<void*>(out), words.data(), sizeof words);
+  }
+
+  // The text rows as draw_viewer_screen draws them, row by row from the top, each row taken
+  // from the rows already drawn from the same line and colours: what a row writes depends on
+  // nothing else (the generator is seeded by each line in auto colour, and only a line feed,
+  // kept out of here, could scroll). The status line below is left undrawn: it is not looked
+  // at. Ends, as the viewer's draw does, with the console's colours set from the pipe state.
+  DrawnScreen screen_from_rows() {
+    Console& console = program_.console;
+    DrawnScreen screen;
+    screen.cells.fill(mark);
+    PipeState pipe = program_.pipe;
+    RandomGenerator random = program_.random;
+    std::uint8_t attr = console.text_attr();
+    for (int j = 0; j < text_rows; ++j) {
+      const int n = state_.top + j + 1;
+      const DrawnRow& row = drawn_row(j, n > state_.count ? 0 : n, pipe, attr, random);
+      const std::size_t at = static_cast<std::size_t>(j * columns);
+      if (row.contiguous) {
+        std::memcpy(&screen.cells[at], row.cells.data(), row.length * sizeof(Cell));
+      } else {
+        for (std::size_t k = 0; k < row.length; ++k) {
+          if (!(row.cells[k] == mark)) screen.cells[at + k] = row.cells[k];
+        }
+      }
+      pipe = row.pipe;
+      attr = row.attr;
+      random = row.random;
+    }
+    program_.pipe = pipe;
+    program_.random = random;
+    console.set_text_color(pipe.fg);
+    console.set_text_background(pipe.bg);
+    screen.pipe = pipe;
+    screen.random = random;
+    screen.attr = console.text_attr();
+    return screen;
+  }
+
+  // Line `n` (0 for a row past the article's end) drawn at row `j` from these colours, as the
+  // viewer draws a row: from its row's first column, on marked cells.
+  const DrawnRow& drawn_row(int j, int n, const PipeState& pipe, std::uint8_t attr,
+                            const RandomGenerator& random) {
+    const std::uint64_t key = std::uint64_t(static_cast<std::uint32_t>(n)) << 32 |
+                              std::uint64_t{state_.auto_colour ? 1u : 0u} << 31 |
+                              std::uint64_t{static_cast<std::uint8_t>(program_.scheme)} << 24 |
+                              std::uint64_t{pipe.fg} << 16 | std::uint64_t{pipe.bg} << 8 | attr;
+    if (const auto found = drawn_rows_.find(key); found != drawn_rows_.end()) {
+      if (!state_.auto_colour) {
+        // A row in pipe colours leaves the generator as it found it.
+        found->second.random = random;
+      }
+      return found->second;
+    }
+    Console& console = program_.console;
+    VgaDisplay& display = program_.display;
+    const std::size_t at = static_cast<std::size_t>(j * columns);
+    for (std::size_t k = 0; k < row_reach; ++k) display.cell(at + k) = mark;
+    program_.pipe = pipe;
+    program_.random = random;
+    restore_text_attr(console, attr);
+    console.goto_xy(1, j + 1);
+    const std::string_view line = n == 0 ? std::string_view{} : program_.lines.slot(n).view();
+    draw_article_line(console, program_.random, program_.pipe,
+                      state_.auto_colour ? program_.scheme : 0, line);
+    DrawnRow row;
+    std::memcpy(row.cells.data(), &display.cell(at), sizeof row.cells);
+    for (std::size_t k = 0; k < row_reach; ++k) {
+      if (!(row.cells[k] == mark)) row.length = k + 1;
+    }
+    row.contiguous = true;
+    for (std::size_t k = 0; k < row.length; ++k) row.contiguous &= !(row.cells[k] == mark);
+    row.pipe = program_.pipe;
+    row.attr = console.text_attr();
+    row.random = program_.random;
+    return drawn_rows_.emplace(key, row).first->second;
   }
 
   bool feed_in_window(const ViewerState& state) const {
@@ -315,15 +416,8 @@ class StaleTextViewer {
   StaleTextDraws draws_;
   std::size_t draw_count_ = 0;
   std::vector<bool> has_feed_;  // by article line: an LF in it, which moves the cursor down
-  // The text and frame rows a draw wrote (marks where it left them), and the colours and
-  // generator it ended with, by what it started from.
-  struct DrawnScreen {
-    std::array<Cell, marked_cells> cells;
-    PipeState pipe;
-    RandomGenerator random;
-    std::uint8_t attr = 0;
-  };
   std::unordered_map<std::uint64_t, DrawnScreen> drawn_screens_;
+  std::unordered_map<std::uint64_t, DrawnRow> drawn_rows_;
   // After the last draw: the line on each text row and its stale cells.
   std::array<int, text_rows> line_on_row_{};
   // The article line that last drew each text cell, 0 for the frame as the article opened.
