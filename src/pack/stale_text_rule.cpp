@@ -141,11 +141,16 @@ class StaleTextViewer {
   }
 
   // Opens the article and runs through its positions; findings by article line.
-  std::map<int, LineFinding> run(const std::string& key, std::size_t& draws) {
+  // `begin_offset`: where the article's first begin marker lies in the data file, so that
+  // loading it reads from there instead of scanning the file from its start (the lines
+  // loaded are the same: the scan stops at that marker).
+  std::map<int, LineFinding> run(const std::string& key, std::uint64_t begin_offset,
+                                 std::size_t& draws) {
     findings_.clear();
     line_on_row_.fill(0);
     for (auto& row : writer_) row.fill(0);
     for (auto& row : stale_on_row_) row.reset();
+    if (draws_ == StaleTextDraws::once_over_marks) program_.file.start_next_open_at(begin_offset);
     state_ = open_article(context_, key);
     copy_out(program_.display, opened_);
     drawn_screens_.clear();
@@ -438,7 +443,7 @@ StaleTextCheck check_stale_text(const std::string& data_path, const std::vector<
     if (!blocks[k].begun) continue;
     std::map<int, LineFinding> findings;
     try {
-      findings = viewer->run(keys[k], check.draws);
+      findings = viewer->run(keys[k], blocks[k].begin_offset, check.draws);
     } catch (const ProgramEnded& ended) {
       check.error = ended.exit_code;
       check.message = ended.message;
