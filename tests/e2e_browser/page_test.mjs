@@ -179,10 +179,20 @@ try {
   ok("the wheel: a notch down is Down, a notch up is Up, in the menu");
   await desk.keyboard.press("Enter");
   await showing(desk, "Enter did not open the article", reference("down", "down", "up", "enter"));
+  const lastSaid = () => desk.evaluate(() => velraPage.announced[velraPage.announced.length - 1]);
+  const opening = await lastSaid();
+  if (!/^Reading keys, line 21 of \d+: \S/.test(opening)) fail("on opening the article the page says: " + opening);
   await desk.mouse.wheel({ deltaY: 100 });
   await desk.mouse.wheel({ deltaY: 100 });
   await showing(desk, "the wheel did not scroll the viewer", reference("down", "down", "up", "enter", "down", "down"));
-  ok("and in the viewer, a line a notch");
+  // Each line that came in is said (an empty one is not), or the place where both came at once.
+  const cameIn = await desk.evaluate(() => [...document.querySelectorAll("#screen-text > div")]
+    .slice(19, 21).map(row => row.textContent).filter(text => text));
+  const saidLast = await lastSaid();
+  if (!cameIn.includes(saidLast) && !/^line 23 of /.test(saidLast)) {
+    fail(`after two lines down the page says ${saidLast}, not a line that came in (${cameIn.join(" / ")})`);
+  }
+  ok("and in the viewer, a line a notch; said: the article and its place on opening, then each line scrolled in");
   await desk.keyboard.press("Escape");
   await until("Esc did not return to the menu", async () => (await highlightRow(desk)) === 10, 10);
 

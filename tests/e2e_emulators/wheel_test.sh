@@ -3,7 +3,8 @@
 # The mouse wheel in real emulators under Xvfb: in velra's article viewer a notch towards the
 # user scrolls the article on and a notch away brings it back (xterm only does so once velra
 # asks for alternate scroll; kitty always does). After velra ends by Esc, Ctrl-C or SIGTERM,
-# the emulator itself is asked whether the mode is still on: it must not be.
+# the emulator itself is asked whether the mode is still on: it must not be, unless its user
+# had it on (xterm's alternateScroll resource): then it is on again.
 #   wheel_test.sh PATH/TO/velra   (VELRA_PACK: the pack folder)
 set -euo pipefail
 program=$(realpath "$1")
@@ -18,6 +19,7 @@ start_xvfb 1280x1024
 
 font=-misc-fixed-medium-r-normal--15-140-75-75-c-90-iso10646-1
 emulator_pid=
+xterm_resources=()
 
 # start_in EMULATOR TITLE: velra in that emulator, in the pack's folder; once velra has ended,
 # the emulator is asked for mode 1007 and the answer lands in $scratch/mode.
@@ -27,7 +29,8 @@ start_in() {
   local inner="sh -c 'echo \$\$ > $scratch/pid; exec $program'; python3 $here/private_mode.py 1007 $scratch/mode; sleep 60"
   case $emulator in
     xterm)
-      (cd "$pack" && exec env -u TMUX -u STY LANG=C.UTF-8 xterm -u8 -fn "$font" -geometry 80x25 \
+      (cd "$pack" && exec env -u TMUX -u STY LANG=C.UTF-8 xterm "${xterm_resources[@]}" -u8 \
+        -fn "$font" -geometry 80x25 \
         -T "$title" -e env TERM=xterm-256color sh -c "$inner") >"$scratch/emulator.log" 2>&1 &
       ;;
     kitty)
@@ -111,3 +114,13 @@ for emulator in xterm kitty; do
   ended_with_mode_off "$emulator" SIGTERM
   stop_emulator
 done
+
+# A user who has the wheel scroll in xterm anyway gets that setting back.
+xterm_resources=(-xrm 'XTerm*alternateScroll: true')
+start_in xterm "velra-wheel-xterm-users-own"
+key Escape
+wait_until 40 test -s "$scratch/mode" || fail "xterm with alternateScroll: velra did not end"
+[ "$(cat "$scratch/mode")" = 1 ] ||
+  fail "xterm with alternateScroll set by its user: DECRQM answers $(cat "$scratch/mode") after velra, not 1"
+ok "xterm, alternateScroll set by its user: still set after velra (DECRQM answers 1)"
+stop_emulator

@@ -19,7 +19,6 @@ constexpr int max_clean_gap = 6;
 // The largest whole-row move tried as a scroll.
 constexpr int max_scroll_rows = 12;
 
-constexpr std::uint8_t full_block = 0xdb;
 // An erase (CSI K) beats writing blanks from this many on.
 constexpr int min_erased_blanks = 4;
 

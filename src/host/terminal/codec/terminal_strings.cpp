@@ -17,7 +17,8 @@ bool blank_cell(const TermCell& cell) {
 std::string enter_string(const TerminalFeatures& features) {
   std::string out = "\x1b[?1049h\x1b[?25l\x1b[?7l";
   if (features.xterm_meta) out += "\x1b[?1036h";
-  if (features.alternate_scroll) out += "\x1b[?1007h";
+  // Saved first (XTSAVE), so that leaving puts back what the user had set.
+  if (features.alternate_scroll) out += "\x1b[?1007s\x1b[?1007h";
   // Mouse reporting off, in case a program that crashed earlier left it on: its reports would
   // come in among the keys.
   out += "\x1b[?9;1000;1002;1003;1006l";
@@ -34,7 +35,9 @@ std::string leave_string(const TerminalFeatures& features) {
   if (features.palette) out += palette_reset;
   out += "\x1b[?2026l\x1b[0m\x1b[r\x1b[?7h\x1b[?25h";
   if (features.xterm_meta) out += "\x1b[?1036l";
-  if (features.alternate_scroll) out += "\x1b[?1007l";
+  // Off, then the saved setting back (XTRESTORE): xterm restores a user's own alternateScroll;
+  // a terminal without XTRESTORE is left with it off.
+  if (features.alternate_scroll) out += "\x1b[?1007l\x1b[?1007r";
   // Cleared before it is left: tmux otherwise leaks a copy of it into the shell's screen after
   // a width change; without an alternate screen this is the shell's screen, so a clean page.
   out += "\x1b[H\x1b[2J";

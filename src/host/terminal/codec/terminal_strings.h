@@ -15,7 +15,8 @@ struct TerminalFeatures {
   bool alternate_screen = true;  // false where 1049 is ignored (Linux console, GNU screen)
   bool palette = false;          // palette mode: the terminal's colours are put back first
   // Alternate scroll (mode 1007): the wheel on the alternate screen arrives as Up and Down,
-  // with no mouse reporting, so selecting text with the mouse still works. Undone on leave.
+  // with no mouse reporting, so selecting text with the mouse still works. Saved on enter and
+  // put back on leave.
   bool alternate_scroll = false;
 };
 
@@ -26,6 +27,9 @@ std::string enter_string(const TerminalFeatures& features);
 // output ends first, so a terminal waiting for the frame's end shows again; the alternate
 // screen, cleared, goes last.
 std::string leave_string(const TerminalFeatures& features);
+// The room the signal handlers keep for the leave string, fixed before any signal can come: every
+// leave string fits.
+inline constexpr std::size_t leave_string_room = 128;
 
 // The last screen printed line by line on the main screen after leave_string, so it stays above
 // the prompt: clipped to `width`, blank rows at the bottom dropped, colours reset before each

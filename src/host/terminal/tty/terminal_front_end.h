@@ -25,7 +25,8 @@
 
 namespace velra {
 
-class FrontEnd::Impl {
+// A struct, as FrontEnd declares it, with its state kept private below.
+struct FrontEnd::Impl {
  public:
   std::uint64_t now_us() const;
   // Waits for a key, showing frames meanwhile; Ctrl-Break when woken by one.

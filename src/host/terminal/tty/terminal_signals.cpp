@@ -15,6 +15,8 @@
 #include <cstring>
 #include <exception>
 
+#include "host/terminal/codec/terminal_strings.h"
+
 namespace velra::terminal {
 namespace {
 
@@ -24,7 +26,7 @@ struct RestoreRecord {
   int tty_fd = -1;     // whose modes were saved and are set back
   int output_fd = -1;  // the terminal drawn on, which gets the leave string
   termios saved{};
-  std::array<char, 128> leave{};
+  std::array<char, leave_string_room> leave{};
   std::size_t leave_length = 0;
   int wake_fd = -1;
   volatile std::sig_atomic_t screen_entered = 0;

@@ -139,7 +139,9 @@ TEST(TerminalStrings, AlternateScrollIsOnOnlyOnTheAlternateScreenAndOnlyWhereAsk
     // Set once the alternate screen is there, undone before it goes: the shell's own screen
     // never scrolls by arrows.
     if (row.alternate_scroll) {
-      EXPECT_LT(enter.find("\x1b[?1049h"), enter.find("\x1b[?1007h"));
+      EXPECT_LT(enter.find("\x1b[?1049h"), enter.find("\x1b[?1007s\x1b[?1007h"));
+      // Off for every terminal, then the user's own setting back where the terminal saved it.
+      EXPECT_NE(leave.find("\x1b[?1007l\x1b[?1007r"), std::string::npos);
       if (row.alternate_screen) {
         EXPECT_LT(leave.find("\x1b[?1007l"), leave.find("\x1b[?1049l"));
       }
@@ -148,6 +150,18 @@ TEST(TerminalStrings, AlternateScrollIsOnOnlyOnTheAlternateScreenAndOnlyWhereAsk
     }
     model.feed(leave);
     EXPECT_NE(model.private_mode(1007), std::optional(true));
+  }
+}
+
+TEST(TerminalStrings, EveryLeaveStringFitsTheRoomTheSignalHandlersKeep) {
+  for (int bits = 0; bits < 16; ++bits) {
+    SCOPED_TRACE(bits);
+    TerminalFeatures features;
+    features.xterm_meta = (bits & 1) != 0;
+    features.alternate_screen = (bits & 2) != 0;
+    features.palette = (bits & 4) != 0;
+    features.alternate_scroll = (bits & 8) != 0;
+    EXPECT_LE(leave_string(features).size(), leave_string_room);
   }
 }
 
