@@ -20,6 +20,8 @@ constexpr char end_of_data = 26;
 }  // namespace
 
 int DosTextFile::open(const char* path) {
+  const std::uint64_t start_at = next_open_at_;
+  next_open_at_ = 0;
   close();
   check_call();
   // Without waiting: a FIFO would otherwise block here until a writer came.
@@ -46,6 +48,13 @@ int DosTextFile::open(const char* path) {
   end_byte_met_ = false;
   buffer_start_ = 0;
   position_ = filled_ = 0;
+  // A start the caller knows: where it cannot be had, reading starts at the beginning.
+  if (start_at > 0 &&
+      ::lseek(fd, static_cast<off_t>(start_at), SEEK_SET) == static_cast<off_t>(start_at)) {
+    buffer_start_ = start_at;
+  } else if (start_at > 0) {
+    ::lseek(fd, 0, SEEK_SET);
+  }
   return 0;
 }
 

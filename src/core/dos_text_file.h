@@ -74,6 +74,9 @@ class DosTextFile {
   [[nodiscard]] int open(const char* path);
   void close();
   bool is_open() const { return fd_ >= 0; }
+  // For velra-pack's check, which knows where an article's begin marker lies: the next open
+  // starts reading there, as if the lines before it had been read. Once; velra never sets it.
+  void start_next_open_at(std::uint64_t offset) { next_open_at_ = offset; }
 
   // Reads the next line, cut to 255 characters; the view stays valid until the next call.
   // Past the end of the data it gives empty lines. Returns 0 or the DOS error number.
@@ -140,6 +143,7 @@ class DosTextFile {
   std::size_t filled_ = 0;
   std::size_t scratch_length_ = 0;
   bool track_feeds_ = false;
+  std::uint64_t next_open_at_ = 0;
   bool line_feed_seen_ = true;
 
   // Left unset: only bytes a read has filled are looked at, and untouched pages cost nothing.

@@ -256,6 +256,7 @@ class DataFilePass {
     state.facts.begun = true;
     state.facts.begin = line.start;
     state.facts.begin_line = line.number;
+    state.facts.begin_offset = line.offset;
     state.active = true;
     if (!active_.empty()) {
       const std::size_t host = active_.front();

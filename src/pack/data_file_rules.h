@@ -20,6 +20,7 @@ struct BlockFacts {
   bool ended = false;
   TextPosition begin;
   std::size_t begin_line = 0;             // velra's line number of the begin marker
+  std::uint64_t begin_offset = 0;         // where the begin marker's line starts in the file
   std::size_t line_count = 0;             // lines between the markers (or to the end of the data)
   std::vector<TextPosition> line_starts;  // of the lines the viewer keeps, from line 1
 };

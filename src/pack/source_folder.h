@@ -32,7 +32,7 @@ struct SourceReadResult {
 // that a name taken from a pack can never reach outside the folder.
 bool is_safe_article_name(std::string_view name);
 
-// Writes the folder, which must not exist or be empty; an error message on failure.
+// Writes the folder, which must not exist or be empty; why not, when it cannot.
 [[nodiscard]] std::optional<Failure> write_source_folder(const PackSource& source,
                                                          const std::filesystem::path& folder);
 

@@ -106,13 +106,9 @@ std::string occasion_words(unsigned occasions) {
   return text;
 }
 
-// The text and frame rows a draw wrote (marks where it left them), and the colours and
-// generator it ended with, by what it started from.
+// The text and frame rows a draw wrote, marks where it left them.
 struct DrawnScreen {
   std::array<Cell, marked_cells> cells;
-  PipeState pipe;
-  RandomGenerator random;
-  std::uint8_t attr = 0;
 };
 // What one line writes from its row's first column (a line of 179 characters and its blank
 // reach three rows), and the colours and generator it leaves, by line and colours.
@@ -141,14 +137,18 @@ class StaleTextViewer {
   }
 
   // Opens the article and runs through its positions; findings by article line.
-  std::map<int, LineFinding> run(const std::string& key, std::size_t& draws) {
+  // `begin_offset`: where the article's first begin marker lies in the data file, so that
+  // loading it reads from there instead of scanning the file from its start (the lines
+  // loaded are the same: the scan stops at that marker).
+  std::map<int, LineFinding> run(const std::string& key, std::uint64_t begin_offset,
+                                 std::size_t& draws) {
     findings_.clear();
     line_on_row_.fill(0);
     for (auto& row : writer_) row.fill(0);
     for (auto& row : stale_on_row_) row.reset();
+    if (draws_ == StaleTextDraws::once_over_marks) program_.file.start_next_open_at(begin_offset);
     state_ = open_article(context_, key);
     copy_out(program_.display, opened_);
-    drawn_screens_.clear();
     drawn_rows_.clear();
     has_feed_.assign(static_cast<std::size_t>(state_.count) + 1, false);
     for (int n = 1; n <= state_.count; ++n) {
@@ -259,31 +259,12 @@ class StaleTextViewer {
   // a cell still marked after it is one it left alone, showing the screen before (the real
   // draw) or as the article opened (the fresh one). Half the drawing of draw_twice, with the
   // same findings, while nothing scrolls the window: only a line feed in a shown line could.
-  // What the draw writes depends only on the scroll position, the mode and the colours it
-  // starts from, so a screen drawn again (scrolling back up, paging, Tab off after Tab on) is
-  // taken from the draws already made.
   void draw_over_marks() {
-    Console& console = program_.console;
-    VgaDisplay& display = program_.display;
-    const std::uint64_t key = std::uint64_t{state_.top} << 32 |
-                              std::uint64_t{state_.auto_colour ? 1u : 0u} << 31 |
-                              std::uint64_t{static_cast<std::uint8_t>(program_.scheme)} << 24 |
-                              std::uint64_t{program_.pipe.fg} << 16 |
-                              std::uint64_t{program_.pipe.bg} << 8 | console.text_attr();
-    auto found = drawn_screens_.find(key);
-    if (found == drawn_screens_.end()) {
-      found = drawn_screens_.emplace(key, screen_from_rows()).first;
-    } else {
-      program_.pipe = found->second.pipe;
-      program_.random = found->second.random;
-      restore_text_attr(console, found->second.attr);
-    }
-    const DrawnScreen& drawn = found->second;
-    // As 16-bit words, a select the compiler does a vector at a time.
-    compose(drawn.cells.data(), opened_.data(), fresh_.data());
-    compose(drawn.cells.data(), before_.data(), &display.cell(0));
+    screen_from_rows();
+    compose(screen_.cells.data(), opened_.data(), fresh_.data());
+    compose(screen_.cells.data(), before_.data(), &program_.display.cell(0));
     // The status line below is not looked at: the same on both screens, drawn or not.
-    for (std::size_t i = marked_cells; i < screen_cells; ++i) fresh_[i] = display.cell(i);
+    for (std::size_t i = marked_cells; i < screen_cells; ++i) fresh_[i] = program_.display.cell(i);
   }
 
   // `out` is `drawn` where it was written and `under` where it kept its mark, as 16-bit words
@@ -307,10 +288,14 @@ class StaleTextViewer {
   // nothing else (the generator is seeded by each line in auto colour, and only a line feed,
   // kept out of here, could scroll). The status line below is left undrawn: it is not looked
   // at. Ends, as the viewer's draw does, with the console's colours set from the pipe state.
-  DrawnScreen screen_from_rows() {
+  void screen_from_rows() {
     Console& console = program_.console;
-    DrawnScreen screen;
-    screen.cells.fill(mark);
+    static const std::array<Cell, marked_cells> all_marked = [] {
+      std::array<Cell, marked_cells> cells;
+      cells.fill(mark);
+      return cells;
+    }();
+    screen_.cells = all_marked;
     PipeState pipe = program_.pipe;
     RandomGenerator random = program_.random;
     std::uint8_t attr = console.text_attr();
@@ -319,10 +304,10 @@ class StaleTextViewer {
       const DrawnRow& row = drawn_row(j, n > state_.count ? 0 : n, pipe, attr, random);
       const std::size_t at = static_cast<std::size_t>(j * columns);
       if (row.contiguous) {
-        std::memcpy(&screen.cells[at], row.cells.data(), row.length * sizeof(Cell));
+        std::memcpy(&screen_.cells[at], row.cells.data(), row.length * sizeof(Cell));
       } else {
         for (std::size_t k = 0; k < row.length; ++k) {
-          if (!(row.cells[k] == mark)) screen.cells[at + k] = row.cells[k];
+          if (!(row.cells[k] == mark)) screen_.cells[at + k] = row.cells[k];
         }
       }
       pipe = row.pipe;
@@ -333,10 +318,6 @@ class StaleTextViewer {
     program_.random = random;
     console.set_text_color(pipe.fg);
     console.set_text_background(pipe.bg);
-    screen.pipe = pipe;
-    screen.random = random;
-    screen.attr = console.text_attr();
-    return screen;
   }
 
   // Line `n` (0 for a row past the article's end) drawn at row `j` from these colours, as the
@@ -416,7 +397,7 @@ class StaleTextViewer {
   StaleTextDraws draws_;
   std::size_t draw_count_ = 0;
   std::vector<bool> has_feed_;  // by article line: an LF in it, which moves the cursor down
-  std::unordered_map<std::uint64_t, DrawnScreen> drawn_screens_;
+  DrawnScreen screen_;
   std::unordered_map<std::uint64_t, DrawnRow> drawn_rows_;
   // After the last draw: the line on each text row and its stale cells.
   std::array<int, text_rows> line_on_row_{};
@@ -438,7 +419,7 @@ StaleTextCheck check_stale_text(const std::string& data_path, const std::vector<
     if (!blocks[k].begun) continue;
     std::map<int, LineFinding> findings;
     try {
-      findings = viewer->run(keys[k], check.draws);
+      findings = viewer->run(keys[k], blocks[k].begin_offset, check.draws);
     } catch (const ProgramEnded& ended) {
       check.error = ended.exit_code;
       check.message = ended.message;

@@ -19,9 +19,10 @@ struct StaleTextCheck {
   std::size_t draws = 0;  // screens drawn and compared, for the benchmark's account
 };
 
-// How each screen is drawn: once over marked cells, or twice (over the screen as it was and
-// as the article opened), which the tests hold the first to and which stands in where a line
-// feed could scroll the window.
+// How each screen is drawn: once over marked cells, each article loaded from its begin
+// marker; or twice (over the screen as it was and as the article opened), each article loaded
+// by scanning the data file from its start as velra does. The tests hold the first to the
+// second, which also stands in where a line feed could scroll the window.
 enum class StaleTextDraws { once_over_marks, twice };
 
 // `keys` and `blocks` as the data file pass gave them; findings go to `out` (the data file's).

@@ -20,6 +20,6 @@ struct CommandLine {
 // `arguments` without the program's name. Options are read in order and the first that
 // decides wins (`--help --bogus` is help); `--` ends them, so `-- -x` names a folder "-x".
 // A lone "-" is a name, not an option.
-CommandLine parse_command_line(std::span<const std::string_view> arguments);
+[[nodiscard]] CommandLine parse_command_line(std::span<const std::string_view> arguments);
 
 }  // namespace velra::programs

@@ -17,7 +17,7 @@ struct PackFolder {
 
 // A pack is its two files side by side (velra01.ndx and velra01.dat). Whether they can be read
 // is the program's to find out, as for the current folder's; here only that they are there.
-PackFolder find_pack_folder(std::string_view named);
+[[nodiscard]] PackFolder find_pack_folder(std::string_view named);
 
 // Whether the current folder holds no index at all: the program is about to stop with its
 // "file not found" run-time error, and the user needs telling what to do.

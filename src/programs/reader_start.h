@@ -29,9 +29,10 @@ struct ReaderStart {
 // `arguments` without the program's name. Prints the help or version on stdout, an error as
 // one line on stderr; on a pack named, changes into its folder, so the program reads its
 // files by their own names there as it does in the current folder.
-ReaderStart start_reader(const Reader& reader, std::span<const std::string_view> arguments);
+[[nodiscard]] ReaderStart start_reader(const Reader& reader,
+                                       std::span<const std::string_view> arguments);
 
 // The same from main's arguments.
-ReaderStart start_reader(const Reader& reader, int argc, char** argv);
+[[nodiscard]] ReaderStart start_reader(const Reader& reader, int argc, char** argv);
 
 }  // namespace velra::programs

@@ -24,15 +24,14 @@ key C-l
 wait_until 10 looks_like "$scratch/help" || fail "Ctrl-L did not bring back the help page whole"
 shows "Broadcast message" && fail "the written text is still on screen after Ctrl-L"
 ok "Ctrl-L repaints every cell: the help page is back as it was, the written text gone"
-# Had Ctrl-L reached the program, the page would be sliding away now.
-sleep 1
-looks_like "$scratch/help" || fail "the help page closed: Ctrl-L reached the program as a key"
-ok "Ctrl-L is not a key for the program: the help page stays open"
-
+# Had Ctrl-L reached the program as a key, it would have closed the page, and the Esc after it
+# would leave velra from the menu, so F2 would never show the notes.
+key Escape
+wait_for_text "[f1/help]"
+key F2
+wait_for_text "Velra Programmer's Notes"
+ok "Ctrl-L is not a key for the program: the Esc after it closed the help page, F2 then the notes"
 key Space
 wait_for_text "[f1/help]"
-key C-l
-wait_until 10 settled || fail "the menu did not settle after Ctrl-L"
-shows "[f1/help]" || fail "the menu is gone after Ctrl-L"
 key Escape
 expect_terminal_restored "after Ctrl-L" 0

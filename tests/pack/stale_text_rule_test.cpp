@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The stale-text rule's one draw over marked cells finds what drawing every screen twice
 // finds, line for line and word for word, over many random articles: short and long lines,
-// colour codes, lines past column 80 and lines with line feeds, which scroll the window.
+// colour codes, lines past column 80 and lines with line feeds, which scroll the window; and
+// each article loaded from its begin marker loads as velra's scan from the file's start does,
+// with blocks inside blocks, a second block of a key and a block with no end.
 #include "pack/stale_text_rule.h"
 
 #include <gtest/gtest.h>
@@ -60,11 +62,22 @@ TEST(StaleTextRule, OneDrawOverMarksFindsWhatTwoDrawsFind) {
   for (int pack = 0; pack < 12; ++pack) {
     SCOPED_TRACE("pack " + std::to_string(pack));
     std::string data = "free text\r\n";
-    for (const char* key : {"a", "b", "c"}) {
+    // Blocks as writers get them wrong too: a begin marker of "b" inside "a" (velra starts "b"
+    // there), a second block of "a" (never shown), "c" without its end marker.
+    const std::uint32_t shape = random.random(4);
+    for (const char* key : {"a", "b", "a", "c"}) {
+      const bool second_a =
+          key == std::string_view("a") && data.find("begin: a") != std::string::npos;
+      if (second_a && shape != 1) continue;
       data += std::string("--^^--begin: ") + key + "\r\n";
       const std::uint32_t lines = 5 + random.random(40);
-      for (std::uint32_t n = 0; n < lines; ++n) data += random_line(random) + "\r\n";
-      data += std::string("--^^--end: ") + key + "\r\n";
+      for (std::uint32_t n = 0; n < lines; ++n) {
+        data += random_line(random) + "\r\n";
+        if (shape == 2 && key == std::string_view("a") && n == 3) data += "--^^--begin: b\r\n";
+      }
+      if (!(shape == 3 && key == std::string_view("c"))) {
+        data += std::string("--^^--end: ") + key + "\r\n";
+      }
     }
     const auto twice = findings(data, StaleTextDraws::twice);
     EXPECT_EQ(findings(data, StaleTextDraws::once_over_marks), twice);

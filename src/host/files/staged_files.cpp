@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cassert>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -199,6 +200,8 @@ std::optional<FileFailure> StagedFiles::begin(const fs::path& folder, Missing mi
 }
 
 std::optional<FileFailure> StagedFiles::add(const std::string& name, std::string_view bytes) {
+  // Every caller vets its names first (a name from a pack or a folder is refused earlier).
+  assert(!name.empty() && name.find('/') == std::string::npos && "a plain name, no folder");
   const fs::path shown = folder_ / name;
   const fs::path staged = staged_ / name;
   // Fresh and exclusive: the private folder is new, and even so nothing already at the name,

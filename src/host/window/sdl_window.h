@@ -22,7 +22,7 @@ bool draws_gl_on_the_cpu(std::string_view description);
 class SdlWindow {
  public:
   // SDL's video must be initialised. Empty, with `error` set, when no window can be made.
-  static std::unique_ptr<SdlWindow> open(const char* title, std::string& error);
+  [[nodiscard]] static std::unique_ptr<SdlWindow> open(const char* title, std::string& error);
   ~SdlWindow();
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
