@@ -191,7 +191,8 @@ int run_build(std::span<const std::string> args, std::ostream& out, std::ostream
   for (const auto& article : read.source.articles) in_menu += article.in_menu ? 1 : 0;
   err << "built " << (pack_folder / index_file_name).string() << " and "
       << (pack_folder / data_file_name).string() << ": " << read.source.articles.size()
-      << " articles, " << in_menu << " in the menu\n"
+      << (read.source.articles.size() == 1 ? " article, " : " articles, ") << in_menu
+      << " in the menu\n"
       << report.str();
   return exit_clean;
 }
@@ -256,8 +257,9 @@ int run_unpack(std::span<const std::string> args, std::ostream& out, std::ostrea
   }
   // unpack writes a folder; what it says of it goes with its diagnostics, to stderr.
   static_cast<void>(out);
-  err << "unpacked " << source.articles.size() << " articles into " << source_folder.string()
-      << '\n';
+  err << "unpacked " << source.articles.size()
+      << (source.articles.size() == 1 ? " article into " : " articles into ")
+      << source_folder.string() << '\n';
   return exit_clean;
 }
 

@@ -79,6 +79,26 @@ TEST(BuildCommand, ACleanSourceBuildsTheSameBytesEveryTime) {
   }
 }
 
+TEST(BuildCommand, SaysHowManyArticlesItBuiltInTheRightNumber) {
+  struct Case {
+    const char* order;
+    const char* summary;
+  };
+  for (const Case& c : {Case{"a\n", ": 1 article, 1 in the menu\n"},
+                        Case{"a\nb\n", ": 2 articles, 1 in the menu\n"}}) {
+    SCOPED_TRACE(c.order);
+    testing::TempDir scratch;
+    scratch.write("order", c.order);
+    scratch.write("a.txt", "title: t\nauthor: w\n\n|07one\n");
+    // The second article, where the order names it, stays out of the menu.
+    if (std::string(c.order).find('b') != std::string::npos)
+      scratch.write("b.txt", "title: u\nauthor: w\nmenu: no\n\n|07two\n");
+    const CommandResult run = build(scratch.path().string(), scratch.file("out"));
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.err.find(c.summary), std::string::npos) << run.err;
+  }
+}
+
 TEST(BuildCommand, SourceErrorsWriteNothing) {
   testing::TempDir scratch;
   scratch.write("order", "a\n");
@@ -214,6 +234,30 @@ TEST(BuildCommand, AFullDiskLeavesTheOldPackAndSaysWhere) {
       << run.err;
   EXPECT_NE(run.err.find("nothing written"), std::string::npos) << run.err;
   EXPECT_EQ(testing::folder_snapshot(scratch.path() / "disk"), before);
+}
+
+TEST(UnpackCommand, SaysHowManyArticlesItUnpackedInTheRightNumber) {
+  struct Case {
+    const char* index;
+    const char* data;
+    const char* summary;
+  };
+  for (const Case& c : {Case{"w\r\nt\r\na\r\n", "--^^--begin: a\r\none\r\n--^^--end: a\r\n",
+                             "unpacked 1 article into "},
+                        Case{"w\r\nt\r\na\r\nw\r\nu\r\nb\r\n",
+                             "--^^--begin: a\r\none\r\n--^^--end: a\r\n"
+                             "--^^--begin: b\r\ntwo\r\n--^^--end: b\r\n",
+                             "unpacked 2 articles into "}}) {
+    SCOPED_TRACE(c.summary);
+    testing::TempDir scratch;
+    scratch.write("velra01.ndx", c.index);
+    scratch.write("velra01.dat", c.data);
+    std::ostringstream out;
+    std::ostringstream err;
+    const std::vector<std::string> args{scratch.path().string(), scratch.file("src")};
+    EXPECT_EQ(run_unpack(args, out, err), 0) << err.str();
+    EXPECT_NE(err.str().find(c.summary), std::string::npos) << err.str();
+  }
 }
 
 TEST(UnpackCommand, AFullDiskLeavesNoHalfSourceFolder) {
