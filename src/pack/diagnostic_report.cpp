@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "pack/diagnostic_report.h"
 
+#include <algorithm>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -62,25 +63,6 @@ std::string safe_source_line(std::string_view bytes) {
   return out;
 }
 
-std::vector<std::string> read_quoted_lines(const std::string& file) {
-  std::vector<std::string> lines;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return lines;
-  std::ostringstream whole;
-  whole << in.rdbuf();
-  const std::string text = std::move(whole).str();
-  const bool pack = is_pack_file(file);
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string_view line = std::string_view(text).substr(start, end - start);
-    lines.push_back(pack ? glyph_line(line) : safe_source_line(line));
-    start = end + 1;
-  }
-  return lines;
-}
-
 std::string coloured(std::string_view colour, std::string_view text, bool on) {
   if (!on) return std::string(text);
   return std::string(colour) + std::string(text) + std::string(reset);
@@ -122,9 +104,32 @@ bool colour_wanted(ColourWhen when) {
 
 const std::string* QuotedLines::line(const std::string& file, std::size_t number) {
   auto found = files_.find(file);
-  if (found == files_.end()) found = files_.emplace(file, read_quoted_lines(file)).first;
-  if (number == 0 || number > found->second.size()) return nullptr;
-  return &found->second[number - 1];
+  if (found == files_.end()) {
+    File read;
+    std::ifstream in(file, std::ios::binary);
+    if (in) {
+      std::ostringstream whole;
+      whole << in.rdbuf();
+      read.text = std::move(whole).str();
+    }
+    read.pack = is_pack_file(file);
+    for (std::size_t start = 0; start < read.text.size();) {
+      read.starts.push_back(start);
+      const std::size_t end = read.text.find('\n', start);
+      start = end == std::string::npos ? read.text.size() : end + 1;
+    }
+    found = files_.emplace(file, std::move(read)).first;
+  }
+  File& quoting = found->second;
+  if (number == 0 || number > quoting.starts.size()) return nullptr;
+  auto [quoted, fresh] = quoting.quoted.try_emplace(number);
+  if (fresh) {
+    const std::size_t start = quoting.starts[number - 1];
+    const std::size_t end = std::min(quoting.text.find('\n', start), quoting.text.size());
+    const std::string_view bytes = std::string_view(quoting.text).substr(start, end - start);
+    quoted->second = quoting.pack ? glyph_line(bytes) : safe_source_line(bytes);
+  }
+  return &quoted->second;
 }
 
 std::string render_diagnostic(const Diagnostic& diagnostic, const ReportStyle& style,

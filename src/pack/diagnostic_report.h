@@ -44,7 +44,15 @@ class QuotedLines {
   const std::string* line(const std::string& file, std::size_t number);
 
  private:
-  std::map<std::string, std::vector<std::string>, std::less<>> files_;
+  // A file's bytes and where its lines start; a line is made safe to show only when quoted,
+  // so a report on a large pack does not turn every line of it into glyphs.
+  struct File {
+    std::string text;
+    std::vector<std::size_t> starts;
+    bool pack = false;
+    std::map<std::size_t, std::string> quoted;
+  };
+  std::map<std::string, File, std::less<>> files_;
 };
 
 // One diagnostic as its lines of text, each ending in LF.
