@@ -26,6 +26,17 @@ function reference(...keys) {
   return image.width + "x" + image.height + ":" + crypto.createHash("sha256").update(image.rgba).digest("hex");
 }
 const times = (key, n) => Array(n).fill(key);
+// An axe-core scan of the page as it stands; any violation fails the test.
+async function axeScan(page, what) {
+  await page.addScriptTag({ path: axePath });
+  const result = await page.evaluate(async () => {
+    const found = await axe.run(document);
+    return { violations: found.violations.map(v => v.id + ": " + v.nodes.map(n => n.target.join(" ")).join(", ")),
+             passes: found.passes.length };
+  });
+  if (result.violations.length) fail(`axe-core finds on ${what}: ` + result.violations.join("; "));
+  return result;
+}
 
 // The page under /, a page published twice under /again/.
 const againDir = path.join(scratch, "again");
@@ -64,7 +75,7 @@ try {
     return { canvas: { left: canvas.left, top: canvas.top, right: canvas.right, bottom: canvas.bottom }, keys };
   });
   const names = layout.keys.map(k => k.name).join(",");
-  if (names !== "Up,Down,Page Up,Page Down,Home,End,Enter,Escape,Tab,Left,Right,Space,F1,F2") {
+  if (names !== "Up,Down,PgUp (Page Up),PgDn (Page Down),Home,End,Enter,Esc (Escape),Tab,Left,Right,Space,F1,F2") {
     fail("the on-screen keys are " + names);
   }
   for (const key of layout.keys) {
@@ -133,13 +144,15 @@ try {
     }, name);
     await phone.touchscreen.tap(point.x, point.y);
   };
-  for (const [name, key] of [["Home", "home"], ["Tab", "tab"], ["Page Down", "pgdn"], ["Escape", "esc"], ["Down", "down"]]) {
+  for (const [name, key] of [["Home", "home"], ["Tab", "tab"], ["PgDn (Page Down)", "pgdn"], ["Esc (Escape)", "esc"], ["Down", "down"]]) {
     await pressKey(name);
     keys.push(key);
     await showing(phone, `the on-screen ${name} key is not the PC's ${key}`, reference(...keys));
   }
   await until("back in the menu the address still names an article", () => phone.evaluate(() => location.hash === ""), 5);
   ok("the on-screen Home, Tab, PgDn, Esc and Down keys act as the PC's keys; back in the menu the address drops the article");
+  const phoneAxe = await axeScan(phone, "the phone's page");
+  ok(`axe-core on the phone's page, key row shown: no violations (${phoneAxe.passes} rules pass)`);
   await phone.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
   const sideways = () => phone.evaluate(() => {
     const canvas = document.getElementById("screen").getBoundingClientRect();
@@ -244,12 +257,7 @@ try {
   ok("1440x1080: " + await crisp(desk, "1440x1080"));
 
   // Scanned where the menu waits: no rule of axe-core's is broken.
-  await desk.addScriptTag({ path: axePath });
-  const axe = await desk.evaluate(async () => {
-    const result = await axe.run(document);
-    return { violations: result.violations.map(v => v.id + ": " + v.nodes.map(n => n.target.join(" ")).join(", ")), passes: result.passes.length };
-  });
-  if (axe.violations.length) fail("axe-core finds: " + axe.violations.join("; "));
+  const axe = await axeScan(desk, "the desktop page");
   const screenText = await desk.evaluate(() => [...document.querySelectorAll("#screen-text > div")].map(d => d.textContent));
   if (screenText.length !== 25 || !screenText[9].startsWith("how to use the reader")) fail("the screen's text is " + JSON.stringify(screenText));
   const said = await desk.evaluate(() => velraPage.announced);
@@ -285,7 +293,8 @@ try {
     fail(`the text view differs from velra-pack render at row ${at + 1}: ${JSON.stringify(got[at])} against ${JSON.stringify(expected[at])}`);
   }
   if (!/monospace/.test(shown.font)) fail("the text view's font is " + shown.font);
-  ok(`?text#story: the article's ${got.length} rows as text equal velra-pack render's, in ${shown.colour} first, monospace`);
+  await axeScan(text, "the text view");
+  ok(`?text#story: no axe-core violations; the article's ${got.length} rows as text equal velra-pack render's, in ${shown.colour} first, monospace`);
   const plain = await browser.newPage();
   await plain.setJavaScriptEnabled(false);
   await plain.goto(origin + "/index.html");
