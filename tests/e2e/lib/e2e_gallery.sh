@@ -28,7 +28,10 @@ wait_until 10 pane_is alternate_on 1
 
 for _ in 1 2 3; do key_and_wait Down; done
 key Enter
-wait_for_text_at "21 / 92" 24 9
+# The viewer is open at its first page; named by the article, so the pictures do not hang on
+# how long the article has grown.
+wait_for_text_at pipes 23 12
+wait_for_text_at "21 / " 24 9
 wait_until 10 settled || fail "the viewer never came to rest"
 capture >"$scratch/pipes" && photo "$scratch/pipes" viewer_pipe_codes
 key Escape
@@ -36,7 +39,8 @@ wait_for_text "[f1/help]"
 
 for _ in 1 2 3; do key_and_wait Down; done
 key Enter
-wait_for_text_at "21 / 50" 24 9
+wait_for_text_at autocol 23 12
+wait_for_text_at "21 / " 24 9
 redraw_key Tab "Tab"
 capture >"$scratch/auto" && photo "$scratch/auto" viewer_auto_colour
 redraw_key Right "Right"
