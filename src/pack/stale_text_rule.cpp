@@ -338,21 +338,33 @@ class StaleTextViewer {
     Console& console = program_.console;
     VgaDisplay& display = program_.display;
     const std::size_t at = static_cast<std::size_t>(j * columns);
-    for (std::size_t k = 0; k < row_reach; ++k) display.cell(at + k) = mark;
+    const std::string_view line = n == 0 ? std::string_view{} : program_.lines.slot(n).view();
+    // Without a backspace or a carriage return the line writes every cell from its row's
+    // first column up to where the cursor stops; with one, the marks tell.
+    const bool steps_back = line.find_first_of("\b\r") != std::string_view::npos;
+    if (steps_back) {
+      for (std::size_t k = 0; k < row_reach; ++k) display.cell(at + k) = mark;
+    }
     program_.pipe = pipe;
     program_.random = random;
     restore_text_attr(console, attr);
     console.goto_xy(1, j + 1);
-    const std::string_view line = n == 0 ? std::string_view{} : program_.lines.slot(n).view();
     draw_article_line(console, program_.random, program_.pipe,
                       state_.auto_colour ? program_.scheme : 0, line);
     DrawnRow row;
-    std::memcpy(row.cells.data(), &display.cell(at), sizeof row.cells);
-    for (std::size_t k = 0; k < row_reach; ++k) {
-      if (!(row.cells[k] == mark)) row.length = k + 1;
+    if (steps_back) {
+      std::memcpy(row.cells.data(), &display.cell(at), sizeof row.cells);
+      for (std::size_t k = 0; k < row_reach; ++k) {
+        if (!(row.cells[k] == mark)) row.length = k + 1;
+      }
+      row.contiguous = true;
+      for (std::size_t k = 0; k < row.length; ++k) row.contiguous &= !(row.cells[k] == mark);
+    } else {
+      row.length =
+          static_cast<std::size_t>((console.where_y() - 1 - j) * columns + console.where_x() - 1);
+      row.contiguous = true;
+      std::memcpy(row.cells.data(), &display.cell(at), row.length * sizeof(Cell));
     }
-    row.contiguous = true;
-    for (std::size_t k = 0; k < row.length; ++k) row.contiguous &= !(row.cells[k] == mark);
     row.pipe = program_.pipe;
     row.attr = console.text_attr();
     row.random = program_.random;
