@@ -262,8 +262,18 @@ class FolderReader {
     article.key = name;
     std::size_t key_line = 1;
     std::set<std::string> fields;
+    // Without an empty line the writer has most likely forgotten it: the article starts at the
+    // first line that does not look like a field, and that is the one mistake to report, not a
+    // field error on each of the article's lines.
+    const bool header_ends =
+        std::any_of(lines->begin(), lines->end(), [](const std::string& l) { return l.empty(); });
+    std::size_t header_size = lines->size();
+    if (!header_ends) {
+      header_size = 0;
+      while (header_size < lines->size() && looks_like_field((*lines)[header_size])) ++header_size;
+    }
     std::size_t at = 0;
-    for (; at < lines->size() && !(*lines)[at].empty(); ++at) {
+    for (; at < header_size && !(*lines)[at].empty(); ++at) {
       const std::string& line = (*lines)[at];
       const std::size_t number = at + 1;
       const auto colon = line.find(':');
@@ -318,7 +328,11 @@ class FolderReader {
         if (const auto meant = unknown_field(file_name, number, field)) fields.emplace(*meant);
       }
     }
-    if (at == lines->size()) {
+    if (!header_ends && header_size < lines->size()) {
+      error(file_name, header_size + 1, 1,
+            "the header has no end: an empty line must follow it, then the article", "header-end")
+          .hint = "put an empty line before line " + std::to_string(header_size + 1);
+    } else if (!header_ends) {
       error(file_name, lines->size(), 0,
             "the header has no end: an empty line must follow it, then the article", "header-end");
     }
@@ -373,6 +387,16 @@ class FolderReader {
   static constexpr const char* marker_hint =
       "a marker is the whole line: put a colour code in front of it (\"|11--^^--...\") to "
       "show it as text";
+
+  // "name: value" with a name of letters and blanks only: a header field, if perhaps a
+  // misspelt one. A colour code or other text before the colon is an article's line.
+  static bool looks_like_field(const std::string& line) {
+    const auto colon = line.find(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    return std::all_of(
+        line.begin(), line.begin() + static_cast<std::ptrdiff_t>(colon),
+        [](char ch) { return ch == ' ' || (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); });
+  }
 
   // The field it is most likely meant to be, so that its absence is not a second error.
   std::optional<std::string_view> unknown_field(const std::string& file_name, std::size_t number,

@@ -78,6 +78,8 @@ TEST(WriterMistakes, EachGivesOneDiagnosticAtItsPlaceWithCaretAndHint) {
        "header-field", 1, 5, "did you mean \"title\"?"},
       {"unknown field", "title: t\nautor: w\n\n|07x\n", "a.txt:2:1: error", "header-field", 1, 5,
        "did you mean \"author\"?"},
+      {"no empty line after the header", "title: t\nauthor: w\n|07one\n|07two: a colon\n|07three\n",
+       "a.txt:3:1: error", "header-end", 1, 1, "put an empty line before line 3"},
       {"double code", "|15|11x\n", "a.txt:4:4: warning", "double-code", 4, 3,
        "put a blank between the codes (\"|15 |11\")"},
       {"marker typed in the text", "|07x\n--^^--end: a\n|07y\n", "a.txt:5:1: error",
