@@ -338,7 +338,7 @@ try {
   const disk = await browser.newPage();
   await disk.goto("file://" + path.join(pageDir, "index.html"));
   const diskSays = await disk.evaluate(() => document.getElementById("status").textContent);
-  if (diskSays !== "this page must be served over http: python3 -m http.server -d " + pageDir) fail("from disk the page says: " + diskSays);
+  if (diskSays !== "this page must be served over http: python3 -m http.server --bind 127.0.0.1 -d " + pageDir) fail("from disk the page says: " + diskSays);
   const lit = await disk.evaluate(() => {
     const c = document.getElementById("picture");
     const data = c.getContext("2d").getImageData(0, 0, c.width, 48).data;
