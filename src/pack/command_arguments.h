@@ -32,8 +32,8 @@ struct ParsedArguments {
 
 // "--name", "--name=VALUE" and "--name VALUE"; "--" ends the options; "-" is an operand. An
 // option with a value given twice keeps both, joined by a comma.
-ParsedArguments parse_arguments(std::span<const std::string_view> args,
-                                std::span<const KnownOption> options);
+[[nodiscard]] ParsedArguments parse_arguments(std::span<const std::string_view> args,
+                                              std::span<const KnownOption> options);
 
 // True when the arguments ask for help before any "--".
 bool asks_for_help(std::span<const std::string_view> args);

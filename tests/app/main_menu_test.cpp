@@ -103,6 +103,7 @@ TEST(MainMenu, HelpAndNotesSlideInAndTheClosingKeyIsUsedUp) {
       {"< closed by a letter", {{'<', 0}, {'x', 0}}, 50, 1},
       // Only the leading 0 of Down closes the page; its scan code then moves the selection.
       {"F1 closed by Down", {{0, scan_code::f1}, {0, scan_code::down}}, 25, 2},
+      {"a letter opens no page", {{'x', 0}, {'x', 0}}, 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -111,8 +112,12 @@ TEST(MainMenu, HelpAndNotesSlideInAndTheClosingKeyIsUsedUp) {
     for (const KeyPress& key : c.keys) run.type(key.code, key.scan);
     run.type(key_code::escape);
     run.run();
+    // Between the menu's first wait for a key and its last: the start-up's slides and the exit
+    // show's reach row 25 too, and would hide a page that never slid in.
     int deepest = 0;
-    for (const Frame& frame : run.impl.frames) deepest = std::max(deepest, frame.display_start);
+    for (std::size_t i = run.impl.key_wait_frames.front(); i <= run.impl.key_wait_frames.back();
+         ++i)
+      deepest = std::max(deepest, run.impl.frames.at(i).display_start);
     EXPECT_EQ(deepest, c.deepest_start);
     EXPECT_EQ(run.shown_at_last_key().display_start, 0);
     EXPECT_EQ(run.program.menu.row, c.row_after);

@@ -32,7 +32,8 @@ bool exists_no_follow(const fs::path& path, struct stat& status, int& error) {
   return false;
 }
 
-std::optional<FileFailure> write_all(int fd, std::string_view bytes, const fs::path& shown) {
+[[nodiscard]] std::optional<FileFailure> write_all(int fd, std::string_view bytes,
+                                                   const fs::path& shown) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
