@@ -72,6 +72,22 @@ std::string usage_for(const char* program) {
   return text;
 }
 
+// --help and --version, which both readers answer alike but for their names.
+std::vector<Row> with_help_and_version(std::vector<Row> rows, const std::string& name) {
+  rows.push_back({"--help",
+                  Folder::empty,
+                  {"--help"},
+                  0,
+                  std::nullopt,
+                  "",
+                  false,
+                  "usage: " + name + " [--help] [--version] [PACK]\n",
+                  "\n  " + name + " " VELRA_SAMPLE_PACK "\n"});
+  rows.push_back(
+      {"--version", Folder::empty, {"--version"}, 0, name + " " + project_version + "\n", ""});
+  return rows;
+}
+
 void check_rows(const char* program_path, const char* name, const std::vector<Row>& rows,
                 std::vector<std::string> environment, bool on_pty) {
   for (const Row& row : rows) {
@@ -178,15 +194,6 @@ TEST(ReaderCommandLine, VelraSaysWhatIsWrongInOneLineAndStartsNothing) {
        "",
        "velra: '@/pack/notes.txt' is not a pack: a pack is its folder, or its velra01.ndx or "
        "velra01.dat\n"},
-      {"--help",
-       Folder::empty,
-       {"--help"},
-       0,
-       std::nullopt,
-       "",
-       false,
-       "usage: velra [--help] [--version] [PACK]\n",
-       "\n  velra " VELRA_SAMPLE_PACK "\n"},
       {"-h", Folder::empty, {"-h"}, 0, std::nullopt, "", false, "usage: velra [--help]"},
       {"--help after a pack",
        Folder::empty,
@@ -196,12 +203,6 @@ TEST(ReaderCommandLine, VelraSaysWhatIsWrongInOneLineAndStartsNothing) {
        "",
        false,
        "usage: velra [--help]"},
-      {"--version",
-       Folder::empty,
-       {"--version"},
-       0,
-       std::string("velra ") + project_version + "\n",
-       ""},
       {"an unknown option",
        Folder::empty,
        {"--bogus"},
@@ -215,7 +216,7 @@ TEST(ReaderCommandLine, VelraSaysWhatIsWrongInOneLineAndStartsNothing) {
        "",
        "velra: one pack at a time: '@/pack' is one too many" + usage_for("velra")},
   };
-  check_rows(VELRA_BINARY, "velra", rows, {}, true);
+  check_rows(VELRA_BINARY, "velra", with_help_and_version(rows, "velra"), {}, true);
 }
 
 #ifdef VELRA_WINDOW_BINARY
@@ -243,21 +244,6 @@ TEST(ReaderCommandLine, VelraWindowTakesTheSameCommandLine) {
        2,
        "",
        "velra-window: no pack at '@/half/velra01.ndx': there is no velra01.dat beside it\n"},
-      {"--help",
-       Folder::empty,
-       {"--help"},
-       0,
-       std::nullopt,
-       "",
-       false,
-       "usage: velra-window [--help] [--version] [PACK]\n",
-       "\n  velra-window " VELRA_SAMPLE_PACK "\n"},
-      {"--version",
-       Folder::empty,
-       {"--version"},
-       0,
-       std::string("velra-window ") + project_version + "\n",
-       ""},
       {"an unknown option",
        Folder::empty,
        {"-x"},
@@ -271,7 +257,8 @@ TEST(ReaderCommandLine, VelraWindowTakesTheSameCommandLine) {
        "",
        "velra-window: one pack at a time: 'b' is one too many" + usage_for("velra-window")},
   };
-  check_rows(VELRA_WINDOW_BINARY, "velra-window", rows, no_display, false);
+  check_rows(VELRA_WINDOW_BINARY, "velra-window", with_help_and_version(rows, "velra-window"),
+             no_display, false);
 }
 
 TEST(ReaderCommandLine, VelraWindowWithNoPackSaysWhatToDoAfterTheRunTimeError) {
