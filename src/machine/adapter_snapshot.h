@@ -65,6 +65,11 @@ struct AdapterSnapshot {
   }
   // The blink counters when it was shown.
   BlinkPhase phase() const { return blink_phase_at(retraces_at(time_us)); }
+  // The part of a phase this picture shows: the characters' blink only where some character
+  // blinks, the cursor's only where a cursor shows. Phases that agree here draw alike.
+  BlinkPhase seen_phase(BlinkPhase phase) const {
+    return {!blinks() || phase.characters_shown, !shown_cursor() || phase.cursor_shown};
+  }
 
   // Row and column from 0 on the shown screen.
   const Cell& at(int row, int column) const {

@@ -56,6 +56,22 @@ TEST(AdapterSnapshot, BlinkingCharactersAndTheCursorMakeThePictureChangeWithTime
   EXPECT_EQ(snapshot.phase(), (BlinkPhase{true, false}));
 }
 
+TEST(AdapterSnapshot, OnlyTheCountersThePictureShowsTellPhasesApart) {
+  auto display = std::make_unique<VgaDisplay>();
+  display->set_cursor_shape(0x0607);
+  AdapterSnapshot snapshot;
+  snapshot.take(*display);
+  // The cursor shows and nothing blinks: the characters' counter draws nothing.
+  EXPECT_EQ(snapshot.seen_phase({false, true}), snapshot.seen_phase({true, true}));
+  EXPECT_NE(snapshot.seen_phase({false, true}), snapshot.seen_phase({false, false}));
+  // With a blinking character and no cursor, the other way round.
+  display->cell(0, 0).attr = 0x87;
+  display->set_cursor_shape(0x2607);
+  snapshot.take(*display);
+  EXPECT_EQ(snapshot.seen_phase({true, false}), snapshot.seen_phase({true, true}));
+  EXPECT_NE(snapshot.seen_phase({true, false}), snapshot.seen_phase({false, false}));
+}
+
 TEST(AdapterSnapshot, TheCursorShowsOnlyWhereTheAdapterDrawsIt) {
   struct Case {
     const char* what;

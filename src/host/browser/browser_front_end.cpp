@@ -152,7 +152,12 @@ void FrontEnd::Impl::report_reading() {
 }
 
 void FrontEnd::Impl::draw(BlinkPhase phase) {
-  if (drawn && phase == drawn_phase && same_picture(screen, drawn_screen)) return;
+  // A turn of a counter the picture does not show draws nothing: a late timer that skips a
+  // cursor turn but catches the characters' one must not put the same picture twice.
+  if (drawn && same_picture(screen, drawn_screen) &&
+      screen.seen_phase(phase) == drawn_screen.seen_phase(drawn_phase)) {
+    return;
+  }
   pixel::render_snapshot(screen, phase, image);
   canvas_put_image(image.rgba.data(), image.width_px, image.height_px);
   drawn_screen = screen;

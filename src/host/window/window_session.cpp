@@ -207,7 +207,8 @@ int Session::run() {
     if (done_) break;
     if (beep_due_) speaker_.beep();
     const bool blink_turned =
-        blinking && blink_phase_at(retraces_at(impl_.now_us())) != shown_phase_;
+        blinking && shown_.seen_phase(blink_phase_at(retraces_at(impl_.now_us()))) !=
+                        shown_.seen_phase(shown_phase_);
     if (have_screen_ && (fresh || blink_turned || !window_)) {
       present();
     } else if (redraw_ && window_) {
