@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <fstream>
 #include <ostream>
-#include <sstream>
 
 #include "pack/cp437_text.h"
 
@@ -102,34 +101,57 @@ bool colour_wanted(ColourWhen when) {
   return the_error_stream.terminal && !the_error_stream.no_color;
 }
 
+QuotedLines::QuotedLines(const std::vector<Diagnostic>& diagnostics) {
+  for (const Diagnostic& diagnostic : diagnostics) {
+    if (diagnostic.line > 0 && diagnostic.column > 0) {
+      files_[diagnostic.file].wanted.insert(diagnostic.line);
+    }
+  }
+}
+
+void QuotedLines::read(const std::string& name, File& file) {
+  file.read = true;
+  if (file.wanted.empty()) return;
+  std::ifstream in(name, std::ios::binary);
+  if (!in) return;
+  const bool pack = is_pack_file(name);
+  // A chunk at a time: a report on a large pack neither holds the file nor turns every line
+  // of it into glyphs.
+  std::vector<char> chunk(1 << 16);
+  std::string bytes;  // of the line being read, when it is wanted
+  std::size_t number = 1;
+  auto next = file.wanted.begin();
+  const auto finish_line = [&] {
+    file.quoted[number] = pack ? glyph_line(bytes) : safe_source_line(bytes);
+    bytes.clear();
+    ++next;
+  };
+  while (next != file.wanted.end() && in) {
+    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    const std::string_view got(chunk.data(), static_cast<std::size_t>(in.gcount()));
+    for (std::size_t at = 0; at < got.size() && next != file.wanted.end();) {
+      const std::size_t end = got.find('\n', at);
+      const std::size_t stop = end == std::string_view::npos ? got.size() : end;
+      if (*next == number) bytes.append(got.substr(at, stop - at));
+      if (end == std::string_view::npos) break;
+      if (*next == number) finish_line();
+      ++number;
+      at = end + 1;
+    }
+  }
+  // The last line, without a line end.
+  if (next != file.wanted.end() && *next == number && !bytes.empty()) finish_line();
+}
+
 const std::string* QuotedLines::line(const std::string& file, std::size_t number) {
-  auto found = files_.find(file);
-  if (found == files_.end()) {
-    File read;
-    std::ifstream in(file, std::ios::binary);
-    if (in) {
-      std::ostringstream whole;
-      whole << in.rdbuf();
-      read.text = std::move(whole).str();
-    }
-    read.pack = is_pack_file(file);
-    for (std::size_t start = 0; start < read.text.size();) {
-      read.starts.push_back(start);
-      const std::size_t end = read.text.find('\n', start);
-      start = end == std::string::npos ? read.text.size() : end + 1;
-    }
-    found = files_.emplace(file, std::move(read)).first;
+  File& quoting = files_[file];
+  const bool not_named = quoting.wanted.insert(number).second;
+  if (!quoting.read || not_named) {
+    quoting.quoted.clear();
+    read(file, quoting);
   }
-  File& quoting = found->second;
-  if (number == 0 || number > quoting.starts.size()) return nullptr;
-  auto [quoted, fresh] = quoting.quoted.try_emplace(number);
-  if (fresh) {
-    const std::size_t start = quoting.starts[number - 1];
-    const std::size_t end = std::min(quoting.text.find('\n', start), quoting.text.size());
-    const std::string_view bytes = std::string_view(quoting.text).substr(start, end - start);
-    quoted->second = quoting.pack ? glyph_line(bytes) : safe_source_line(bytes);
-  }
-  return &quoted->second;
+  const auto found = quoting.quoted.find(number);
+  return found == quoting.quoted.end() ? nullptr : &found->second;
 }
 
 std::string render_diagnostic(const Diagnostic& diagnostic, const ReportStyle& style,
@@ -170,7 +192,7 @@ std::string render_diagnostic(const Diagnostic& diagnostic, const ReportStyle& s
 ReportCounts write_report(const std::vector<Diagnostic>& diagnostics, const ReportStyle& style,
                           std::ostream& err) {
   ReportCounts counts;
-  QuotedLines lines;
+  QuotedLines lines(diagnostics);
   for (const Diagnostic& diagnostic : diagnostics) {
     err << render_diagnostic(diagnostic, style, lines);
     if (diagnostic.severity == Severity::error || style.warnings_are_errors) {

@@ -9,6 +9,7 @@
 #include <iosfwd>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,22 +37,24 @@ struct ReportStyle {
   bool warnings_are_errors = false;
 };
 
-// The lines a report quotes, each file read once: the pack's files (.ndx, .dat) as the glyphs
-// velra draws for their bytes, source files as the UTF-8 they are, with nothing that a
-// terminal would take as a control.
+// The lines a report quotes, each file read once and only the lines asked for kept: the
+// pack's files (.ndx, .dat) as the glyphs velra draws for their bytes, source files as the
+// UTF-8 they are, with nothing that a terminal would take as a control.
 class QuotedLines {
  public:
+  QuotedLines() = default;
+  // The lines the report will quote, so that one pass over each file finds them all; a line
+  // not named here is read when asked for, with another pass.
+  explicit QuotedLines(const std::vector<Diagnostic>& diagnostics);
   const std::string* line(const std::string& file, std::size_t number);
 
  private:
-  // A file's bytes and where its lines start; a line is made safe to show only when quoted,
-  // so a report on a large pack does not turn every line of it into glyphs.
   struct File {
-    std::string text;
-    std::vector<std::size_t> starts;
-    bool pack = false;
-    std::map<std::size_t, std::string> quoted;
+    std::set<std::size_t> wanted;
+    bool read = false;
+    std::map<std::size_t, std::string> quoted;  // by line, once the file is read
   };
+  void read(const std::string& name, File& file);
   std::map<std::string, File, std::less<>> files_;
 };
 

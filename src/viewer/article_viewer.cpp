@@ -70,21 +70,29 @@ void draw_bar(Console& console, const ViewerState& state) {
   for (int i = filled; i < bar_cells; ++i) console.write_char(bar_empty_glyph);
 }
 
-void draw_spinner(Console& console, ViewerState& state) {
+void draw_spinner(Console& console, const ViewerState& state) {
   console.set_text_color(spinner_colours[static_cast<std::size_t>(state.spinner_phase - 1)]);
-  state.spinner_phase = state.spinner_phase % static_cast<int>(spinner_colours.size()) + 1;
   console.write_char(spinner_glyphs[static_cast<std::size_t>(state.spinner - 1)]);
-  state.spinner = state.spinner % static_cast<int>(spinner_glyphs.size()) + 1;
 }
 
 }  // namespace
 
-void draw_viewer_screen(ViewerContext& context, ViewerState& state) {
-  Console& console = context.console;
-  draw_text_rows(context, state);
+void draw_status_line(Console& console, const ViewerState& state) {
   draw_position(console, state);
   draw_bar(console, state);
   draw_spinner(console, state);
+}
+
+void turn_spinner(ViewerState& state) {
+  state.spinner_phase = state.spinner_phase % static_cast<int>(spinner_colours.size()) + 1;
+  state.spinner = state.spinner % static_cast<int>(spinner_glyphs.size()) + 1;
+}
+
+void draw_viewer_screen(ViewerContext& context, ViewerState& state) {
+  Console& console = context.console;
+  draw_text_rows(context, state);
+  draw_status_line(console, state);
+  turn_spinner(state);
   // The next draw starts from the pipe state this one ended with.
   console.set_text_color(context.pipe.fg);
   console.set_text_background(context.pipe.bg);

@@ -56,6 +56,10 @@ void view_article(ViewerContext& context, std::string_view key);
 // screen, and one key's action, which sets `redraw` or `leave`.
 ViewerState open_article(ViewerContext& context, std::string_view key);
 void draw_viewer_screen(ViewerContext& context, ViewerState& state);
+// The parts of that draw below the text: the status line as it shows this view, and the
+// spinner's turn to its next glyph and colour, which every draw makes.
+void draw_status_line(Console& console, const ViewerState& state);
+void turn_spinner(ViewerState& state);
 void act_on_viewer_key(ViewerContext& context, ViewerState& state, std::uint8_t key);
 
 // One text row at the cursor as the viewer draws it: the line in pipe colours, or in auto

@@ -55,36 +55,54 @@ std::vector<std::string> findings(const std::string& data, StaleTextDraws draws)
   return found;
 }
 
+// A data file of blocks as writers get them wrong too: a begin marker of "b" inside "a" (velra
+// starts "b" there), a second block of "a" (never shown), "c" without its end marker.
+std::string random_pack(RandomGenerator& random) {
+  std::string data = "free text\r\n";
+  const std::uint32_t shape = random.random(4);
+  for (const char* key : {"a", "b", "a", "c"}) {
+    const bool second_a =
+        key == std::string_view("a") && data.find("begin: a") != std::string::npos;
+    if (second_a && shape != 1) continue;
+    data += std::string("--^^--begin: ") + key + "\r\n";
+    const std::uint32_t lines = 5 + random.random(40);
+    for (std::uint32_t n = 0; n < lines; ++n) {
+      data += random_line(random) + "\r\n";
+      if (shape == 2 && key == std::string_view("a") && n == 3) data += "--^^--begin: b\r\n";
+    }
+    if (!(shape == 3 && key == std::string_view("c"))) {
+      data += std::string("--^^--end: ") + key + "\r\n";
+    }
+  }
+  return data;
+}
+
 TEST(StaleTextRule, OneDrawOverMarksFindsWhatTwoDrawsFind) {
   RandomGenerator random;
   random.set_seed(2026);
   int packs_with_findings = 0;
   for (int pack = 0; pack < 12; ++pack) {
     SCOPED_TRACE("pack " + std::to_string(pack));
-    std::string data = "free text\r\n";
-    // Blocks as writers get them wrong too: a begin marker of "b" inside "a" (velra starts "b"
-    // there), a second block of "a" (never shown), "c" without its end marker.
-    const std::uint32_t shape = random.random(4);
-    for (const char* key : {"a", "b", "a", "c"}) {
-      const bool second_a =
-          key == std::string_view("a") && data.find("begin: a") != std::string::npos;
-      if (second_a && shape != 1) continue;
-      data += std::string("--^^--begin: ") + key + "\r\n";
-      const std::uint32_t lines = 5 + random.random(40);
-      for (std::uint32_t n = 0; n < lines; ++n) {
-        data += random_line(random) + "\r\n";
-        if (shape == 2 && key == std::string_view("a") && n == 3) data += "--^^--begin: b\r\n";
-      }
-      if (!(shape == 3 && key == std::string_view("c"))) {
-        data += std::string("--^^--end: ") + key + "\r\n";
-      }
-    }
+    const std::string data = random_pack(random);
     const auto twice = findings(data, StaleTextDraws::twice);
     EXPECT_EQ(findings(data, StaleTextDraws::once_over_marks), twice);
     packs_with_findings += twice.empty() ? 0 : 1;
   }
   // The packs are rough enough to give the rule something to find.
   EXPECT_GE(packs_with_findings, 10);
+}
+
+// In the 297th of those packs line feeds scroll the status line up into text rows where it
+// stays, after draws over marks: it must show the spinner and bar of the last draw, as the
+// draws over marks leave them, though they do not draw the status line themselves.
+TEST(StaleTextRule, AStatusLineScrolledUpShowsTheLastDraw) {
+  RandomGenerator random;
+  random.set_seed(2026);
+  std::string data;
+  for (int pack = 0; pack <= 296; ++pack) data = random_pack(random);
+  const auto twice = findings(data, StaleTextDraws::twice);
+  ASSERT_FALSE(twice.empty());
+  EXPECT_EQ(findings(data, StaleTextDraws::once_over_marks), twice);
 }
 
 }  // namespace
