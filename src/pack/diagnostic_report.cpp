@@ -122,7 +122,10 @@ void QuotedLines::read(const std::string& name, File& file) {
   std::size_t number = 1;
   auto next = file.wanted.begin();
   const auto finish_line = [&] {
-    file.quoted[number] = pack ? glyph_line(bytes) : safe_source_line(bytes);
+    std::string_view shown = bytes;
+    // A source's byte order mark is no part of its first line, as the reader takes it.
+    if (!pack && number == 1 && shown.starts_with("\xEF\xBB\xBF")) shown.remove_prefix(3);
+    file.quoted[number] = pack ? glyph_line(shown) : safe_source_line(shown);
     bytes.clear();
     ++next;
   };

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/files/staged_files.h"
@@ -50,6 +52,39 @@ class FilePlaces {
   std::vector<std::size_t> line_ends_;
 };
 
+// What a file is when its first bytes say it is no text at all, so that importing it would
+// only make a page of noise: images, archives and programs a writer may pick up by mistake.
+std::string_view binary_kind(std::string_view bytes) {
+  struct Signature {
+    std::string_view starts;
+    std::string_view kind;
+  };
+  static constexpr std::array<Signature, 9> signatures = {{
+      {"\x89PNG\r\n\x1a\n", "a PNG image"},
+      {"GIF87a", "a GIF image"},
+      {"GIF89a", "a GIF image"},
+      {"\xff\xd8\xff", "a JPEG image"},
+      {"%PDF-", "a PDF document"},
+      {"PK\x03\x04", "a ZIP archive"},
+      {"\x1f\x8b", "a gzip file"},
+      {"\x7f"
+       "ELF",
+       "a program"},
+      {"BM", ""},  // a bitmap only with its header's size field, checked below
+  }};
+  for (const Signature& signature : signatures) {
+    if (!bytes.starts_with(signature.starts)) continue;
+    if (!signature.kind.empty()) return signature.kind;
+    // "BM" also begins text: a bitmap says its own size in the four bytes after it.
+    if (bytes.size() >= 6) {
+      std::uint32_t size = 0;
+      for (int i = 5; i >= 2; --i) size = size << 8 | static_cast<std::uint8_t>(bytes[i]);
+      if (size == bytes.size()) return "a BMP image";
+    }
+  }
+  return {};
+}
+
 // A SAUCE field for the header: code page 437 to UTF-8, with control bytes (which a header
 // line cannot hold) as blanks.
 std::string header_value(std::string_view cp437) {
@@ -81,6 +116,11 @@ int run_import(std::span<const std::string_view> args, std::ostream& out, std::o
   if (const auto failure = files::read_whole_file(art_path, bytes)) {
     err << "velra-pack import: cannot read " << failure->message() << '\n';
     return exit_cannot_run;
+  }
+  if (const std::string_view kind = binary_kind(bytes); !kind.empty()) {
+    err << "velra-pack import: " << art_path.string() << " is " << kind
+        << ", not ANSI art (text with ESC [ colour codes); nothing written\n";
+    return exit_errors;
   }
   const AnsiArt art = read_ansi_art(bytes);
   if (art.rows == 0) {

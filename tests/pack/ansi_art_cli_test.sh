@@ -74,7 +74,12 @@ expect_exit 2 "import a file that is not there" "$program" import "$scratch/none
 printf '\x1b[31m\x1b[2J' >"$scratch/empty.ans"
 expect_exit 1 "import a file that draws nothing" "$program" import "$scratch/empty.ans"
 [ ! -e empty.txt ] || fail "an empty piece was written"
+printf '\x89PNG\r\n\x1a\n\0\0\0\rIHDR' >"$scratch/picture.png"
+expect_exit 1 "import a PNG image" "$program" import "$scratch/picture.png"
+grep -q 'picture.png is a PNG image, not ANSI art' "$scratch/err" ||
+  fail "a PNG is not named as one: $(cat "$scratch/err")"
+[ ! -e picture.txt ] || fail "a PNG image was imported"
 expect_exit 2 "render --ans with no file" "$program" render --ans "$scratch/pack" cursor
-ok "import and render --ans refuse what they cannot do, writing nothing"
+ok "import and render --ans refuse what they cannot do (an image too), writing nothing"
 
 exit $((failures > 0))

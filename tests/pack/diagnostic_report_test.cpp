@@ -63,5 +63,13 @@ TEST(QuotedLines, QuoteTheLinesFindingsNameFromOnePassOverTheFile) {
   EXPECT_EQ(lines.line(dir.file("missing.txt"), 1), nullptr);
 }
 
+TEST(QuotedLines, ASourcesByteOrderMarkIsNotQuoted) {
+  const testing::TempDir dir;
+  QuotedLines lines;
+  const std::string source = dir.write("news.txt", "\xEF\xBB\xBFTitle: News\n");
+  ASSERT_NE(lines.line(source, 1), nullptr);
+  EXPECT_EQ(*lines.line(source, 1), "Title: News");
+}
+
 }  // namespace
 }  // namespace velra::pack
