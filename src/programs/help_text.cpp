@@ -28,7 +28,7 @@ std::string usage_and_keys(std::string_view name, std::string_view what) {
 }
 
 std::string sample_pack_line(std::string_view name, std::string_view sample_pack) {
-  std::string text = "\nThe sample pack is installed in ";
+  std::string text = "\nThe sample pack is in ";
   text += sample_pack;
   text += ":\n  ";
   text += name;

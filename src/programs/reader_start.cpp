@@ -25,7 +25,7 @@ ReaderStart start_reader(const Reader& reader, std::span<const std::string_view>
   const CommandLine line = parse_command_line(arguments);
   switch (line.action) {
     case CommandLine::Action::help:
-      std::fputs(reader.help(installed_sample_pack()).c_str(), stdout);
+      std::fputs(reader.help(sample_pack_folder()).c_str(), stdout);
       return {0, {}};
     case CommandLine::Action::version:
       std::printf("%s %s\n", reader.name, project_version);
@@ -42,7 +42,7 @@ ReaderStart start_reader(const Reader& reader, std::span<const std::string_view>
     return {{},
             std::string(reader.name) + ": no pack in this folder: run " + reader.name +
                 " in a pack's folder or name one, such as the sample pack: " + reader.name + " " +
-                installed_sample_pack()};
+                sample_pack_folder()};
   }
   const PackFolder pack = find_pack_folder(*line.pack);
   if (!pack.error.empty()) return refuse(reader, pack.error);

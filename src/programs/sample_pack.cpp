@@ -15,7 +15,7 @@
 
 namespace velra::programs {
 
-std::string installed_sample_pack() {
+std::string sample_pack_folder() {
   namespace fs = std::filesystem;
   std::error_code error;
   const fs::path program = fs::read_symlink("/proc/self/exe", error);
@@ -23,6 +23,9 @@ std::string installed_sample_pack() {
     const fs::path beside =
         (program.parent_path() / VELRA_SAMPLE_PACK_FROM_PROGRAM).lexically_normal();
     if (fs::exists(beside / index_file_name, error)) return beside.string();
+    // build/, build-test/ and the like sit in the source tree, beside its pack/.
+    const fs::path in_tree = (program.parent_path() / ".." / "pack").lexically_normal();
+    if (fs::exists(in_tree / index_file_name, error)) return in_tree.string();
   }
   return VELRA_SAMPLE_PACK;
 }

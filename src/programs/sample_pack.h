@@ -8,8 +8,9 @@
 namespace velra::programs {
 
 // The installed sample pack beside the running program (bin/../share/velra/pack under any
-// prefix, so a package installed elsewhere than the build was configured for says the truth),
-// else the folder the build installs it in.
-std::string installed_sample_pack();
+// prefix, so a package installed elsewhere than the build was configured for says the truth);
+// for a program run from its build folder in the source tree, the tree's pack; else the
+// folder the build installs it in.
+std::string sample_pack_folder();
 
 }  // namespace velra::programs
