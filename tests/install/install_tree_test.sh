@@ -77,10 +77,12 @@ done
 ok "man finds every page under the prefix; the installed tools print $VELRA_VERSION"
 ok "the installed readers' help names the installed sample pack"
 # Run from a build folder in the source tree, before any install, velra names the tree's pack.
-if [ "$(cd "$build/.." && pwd)" = "$(cd "$source_dir" && pwd)" ]; then
+# It finds its own path with links resolved.
+real_source=$(realpath "$source_dir")
+if [ "$(realpath "$build/..")" = "$real_source" ]; then
   printed=$("$build/velra" --help 2>&1) || fail "the built velra --help: $printed"
-  grep -qxF "  velra $source_dir/pack" <<<"$printed" ||
-    fail "the built velra --help does not name $source_dir/pack: $printed"
+  grep -qxF "  velra $real_source/pack" <<<"$printed" ||
+    fail "the built velra --help does not name $real_source/pack: $printed"
   ok "the built velra's help names the source tree's pack"
 fi
 
