@@ -31,9 +31,11 @@ start_velra
 wait_until 10 back_at_prompt || fail "velra did not end"
 [ "$(sed -n 1p "$scratch/stderr")" = "Runtime error 2 at opening the index file ./velra01.ndx." ] ||
   fail "stderr: '$(cat "$scratch/stderr")'"
-sed -n 2p "$scratch/stderr" |
-  grep -Eq "^velra: no pack in this folder: run velra in a pack's folder or name one, such as the sample pack: velra /.*/share/velra/pack$" ||
+hint=$(sed -n 2p "$scratch/stderr")
+grep -Eq "^velra: no pack in this folder: run velra in a pack's folder or name one, such as the sample pack: velra /.*/pack$" <<<"$hint" ||
   fail "no line saying what to do: '$(cat "$scratch/stderr")'"
+# The folder it names holds the sample pack: the source tree's, for velra as built here.
+[ -f "${hint##* }/velra01.ndx" ] || fail "the hint names no pack that is there: $hint"
 [ "$(wc -l <"$scratch/stderr")" = 2 ] || fail "more than two lines on stderr: $(cat "$scratch/stderr")"
 ok "no pack: the run-time error as ever, then what to do, with the sample pack's folder"
 expect_terminal_restored "no pack" 2
