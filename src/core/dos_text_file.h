@@ -13,12 +13,87 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define VELRA_WIDE_CR_SEARCH 1
+#endif
 
 namespace velra {
 
+// The searches below a byte at a time, from byte `i` on, with whether an LF came before it.
+inline const char* find_carriage_return_from(const char* text, std::size_t i, std::size_t size,
+                                             bool feed_seen, bool& feed_before) {
+  for (; i < size; ++i) {
+    if (text[i] == '\r') {
+      feed_before = feed_seen;
+      return text + i;
+    }
+    feed_seen = feed_seen || text[i] == '\n';
+  }
+  feed_before = feed_seen;
+  return nullptr;
+}
+
+#if defined(VELRA_WIDE_CR_SEARCH)
+// The search of find_carriage_return 32 bytes at a time, on processors that have AVX2 (nearly all
+// that run this): the line-end scan of a large pack is most of what its check costs.
+__attribute__((target("avx2"))) inline const char* find_carriage_return_avx2(const char* text,
+                                                                             std::size_t size,
+                                                                             bool& feed_before) {
+  std::size_t i = 0;
+  unsigned feeds = 0;
+  const __m256i carriage_returns = _mm256_set1_epi8('\r');
+  const __m256i line_feeds = _mm256_set1_epi8('\n');
+  for (; i + 32 <= size; i += 32) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
+    const auto returns =
+        static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, carriage_returns)));
+    const auto lfs =
+        static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, line_feeds)));
+    if (returns != 0) {
+      const unsigned before = (returns & (0u - returns)) - 1;  // the bits below the first CR
+      feed_before = (feeds | (lfs & before)) != 0;
+      return text + i + static_cast<std::size_t>(__builtin_ctz(returns));
+    }
+    feeds |= lfs;
+  }
+  return find_carriage_return_from(text, i, size, feeds != 0, feed_before);
+}
+
+// And 64 bytes at a time where AVX-512 compares bytes: most lines end within one step.
+__attribute__((target("avx512bw"))) inline const char* find_carriage_return_avx512(
+    const char* text, std::size_t size, bool& feed_before) {
+  std::size_t i = 0;
+  std::uint64_t feeds = 0;
+  const __m512i carriage_returns = _mm512_set1_epi8('\r');
+  const __m512i line_feeds = _mm512_set1_epi8('\n');
+  for (; i + 64 <= size; i += 64) {
+    const __m512i bytes = _mm512_loadu_si512(text + i);
+    const std::uint64_t returns = _mm512_cmpeq_epi8_mask(bytes, carriage_returns);
+    const std::uint64_t lfs = _mm512_cmpeq_epi8_mask(bytes, line_feeds);
+    if (returns != 0) {
+      const std::uint64_t before = (returns & (0 - returns)) - 1;  // the bits below the first CR
+      feed_before = (feeds | (lfs & before)) != 0;
+      return text + i + static_cast<std::size_t>(__builtin_ctzll(returns));
+    }
+    feeds |= lfs;
+  }
+  bool feed_after = false;
+  const char* found = find_carriage_return_avx2(text + i, size - i, feed_after);
+  feed_before = feeds != 0 || feed_after;
+  return found;
+}
+
+inline const int processor_search_width = [] {
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512bw")) return 64;
+  return __builtin_cpu_supports("avx2") ? 32 : 16;
+}();
+#endif
+
 // The first CR of [text, text + size), or null; `feed_before` tells whether an LF comes before
 // it (or anywhere, when there is none). One pass finds both, 16 bytes at a time.
-inline const char* find_carriage_return(const char* text, std::size_t size, bool& feed_before) {
+inline const char* find_carriage_return_16(const char* text, std::size_t size, bool& feed_before) {
   std::size_t i = 0;
   unsigned feeds = 0;
 #if defined(__SSE2__)
@@ -37,15 +112,16 @@ inline const char* find_carriage_return(const char* text, std::size_t size, bool
     feeds |= lfs;
   }
 #endif
-  for (; i < size; ++i) {
-    if (text[i] == '\r') {
-      feed_before = feeds != 0;
-      return text + i;
-    }
-    feeds |= text[i] == '\n' ? 1u : 0u;
-  }
-  feed_before = feeds != 0;
-  return nullptr;
+  return find_carriage_return_from(text, i, size, feeds != 0, feed_before);
+}
+
+// The same, as wide a step at a time as the processor takes.
+inline const char* find_carriage_return(const char* text, std::size_t size, bool& feed_before) {
+#if defined(VELRA_WIDE_CR_SEARCH)
+  if (processor_search_width == 64) return find_carriage_return_avx512(text, size, feed_before);
+  if (processor_search_width == 32) return find_carriage_return_avx2(text, size, feed_before);
+#endif
+  return find_carriage_return_16(text, size, feed_before);
 }
 
 class DosTextFile {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <future>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/run_time_error.h"
@@ -83,24 +84,38 @@ TEST(DosTextFile, LinesAcrossBufferFillsReadTheSame) {
 }
 
 TEST(DosTextFile, CarriageReturnSearchTellsOfALineFeedBeforeIt) {
-  // Every place of the CR and of an LF around the 16-byte steps of the search.
-  for (std::size_t size = 0; size <= 40; ++size) {
-    for (std::size_t cr = 0; cr <= size; ++cr) {
-      for (std::size_t lf = 0; lf <= size; ++lf) {
-        std::string text(size, 'x');
-        if (cr < size) text[cr] = '\r';
-        if (lf < size && lf != cr) text[lf] = '\n';
-        SCOPED_TRACE("size " + std::to_string(size) + " CR at " + std::to_string(cr) + " LF at " +
-                     std::to_string(lf));
-        bool feed_before = false;
-        const char* found = find_carriage_return(text.data(), text.size(), feed_before);
-        const std::size_t first_cr = text.find('\r');
-        ASSERT_EQ(found == nullptr, first_cr == std::string::npos);
-        if (found != nullptr) {
-          ASSERT_EQ(static_cast<std::size_t>(found - text.data()), first_cr);
+  using Search = const char* (*)(const char*, std::size_t, bool&);
+  // Each search this processor can run: 16 bytes a step, and 32 and 64 where it has them.
+  std::vector<std::pair<int, Search>> searches = {{16, find_carriage_return_16}};
+#if defined(VELRA_WIDE_CR_SEARCH)
+  if (processor_search_width >= 32) searches.emplace_back(32, find_carriage_return_avx2);
+  if (processor_search_width >= 64) searches.emplace_back(64, find_carriage_return_avx512);
+#endif
+  // Every place of the CR and of an LF around the steps of each search.
+  std::vector<std::size_t> sizes;
+  for (std::size_t size = 0; size <= 40; ++size) sizes.push_back(size);
+  for (std::size_t size = 60; size <= 68; ++size) sizes.push_back(size);
+  for (std::size_t size = 126; size <= 130; ++size) sizes.push_back(size);
+  for (const auto& [width, search] : searches) {
+    for (const std::size_t size : sizes) {
+      for (std::size_t cr = 0; cr <= size; ++cr) {
+        for (std::size_t lf = 0; lf <= size; ++lf) {
+          std::string text(size, 'x');
+          if (cr < size) text[cr] = '\r';
+          if (lf < size && lf != cr) text[lf] = '\n';
+          bool feed_before = false;
+          const char* found = search(text.data(), text.size(), feed_before);
+          const std::size_t first_cr = text.find('\r');
+          const std::size_t searched = first_cr == std::string::npos ? size : first_cr;
+          const bool right =
+              (found == nullptr ? first_cr == std::string::npos
+                                : static_cast<std::size_t>(found - text.data()) == first_cr) &&
+              feed_before == (text.substr(0, searched).find('\n') != std::string::npos);
+          if (!right) {
+            FAIL() << width << " bytes a step, size " << size << ", CR at " << cr << ", LF at "
+                   << lf;
+          }
         }
-        const std::size_t searched = first_cr == std::string::npos ? size : first_cr;
-        EXPECT_EQ(feed_before, text.substr(0, searched).find('\n') != std::string::npos);
       }
     }
   }
