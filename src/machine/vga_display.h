@@ -19,6 +19,11 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
+// A character the font draws empty (0x00, the blank, 0xFF): only its background shows.
+constexpr bool is_blank_glyph(std::uint8_t ch) {
+  return ch == 0x00 || ch == 0x20 || ch == 0xff;
+}
+
 struct DacEntry {
   std::uint8_t r6 = 0;
   std::uint8_t g6 = 0;

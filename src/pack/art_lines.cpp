@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/vga_display.h"
 #include "pack/diagnostic.h"
 
 namespace velra::pack {
@@ -58,7 +59,7 @@ Target target_of(const ArtCell& cell) {
   target.ch = ch;
   target.fg = cell.fg;
   target.bg = cell.bg;
-  if (ch == 0 || ch == blank || ch == 255) {
+  if (is_blank_glyph(ch)) {
     target.colour = cell.bg;
   } else if (ch == full_block) {
     target.colour = cell.fg;
@@ -401,7 +402,7 @@ class LineEncoder {
 
 // "\"x\" in yellow on blue", "a blank in blue": how a message names a cell.
 std::string glyph_words(std::uint8_t ch, int fg, int bg) {
-  if (ch == blank || ch == 0 || ch == 255) return "a blank in " + std::string(colour_name(bg));
+  if (is_blank_glyph(ch)) return "a blank in " + std::string(colour_name(bg));
   std::string words =
       quoted(std::string(1, static_cast<char>(ch))) + " in " + std::string(colour_name(fg));
   if (ch != full_block) words += " on " + std::string(colour_name(bg));

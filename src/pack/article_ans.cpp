@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "machine/vga_display.h"
+
 namespace velra::pack {
 namespace {
 
@@ -11,16 +13,12 @@ constexpr int columns = VgaDisplay::columns;
 // The PC's colour numbers in ANSI's order (red first).
 constexpr std::array<char, 8> ansi_digit_of_pc = {'0', '4', '2', '6', '1', '5', '3', '7'};
 
-bool is_blank(std::uint8_t ch) {
-  return ch == 0 || ch == ' ' || ch == 255;
-}
-
 constexpr std::uint8_t full_block = 219;
 
 // What an ANSI viewer shows of a cell: its foreground only for a full block, its background
 // only for a blank, both otherwise.
 bool shows_fg(const Cell& cell) {
-  return !is_blank(cell.ch);
+  return !is_blank_glyph(cell.ch);
 }
 bool shows_bg(const Cell& cell) {
   return cell.ch != full_block;
@@ -91,7 +89,7 @@ AnsFile article_to_ans(const ArticleCells& article, SauceRecord sauce, std::stri
     int last = columns;
     while (last > 1) {
       const Cell& cell = article.at(row, last - 1);
-      if (!(is_blank(cell.ch) && (cell.attr & 0x70) == 0)) break;
+      if (!(is_blank_glyph(cell.ch) && (cell.attr & 0x70) == 0)) break;
       --last;
     }
     for (int column = 0; column < last; ++column) {
@@ -101,7 +99,7 @@ AnsFile article_to_ans(const ArticleCells& article, SauceRecord sauce, std::stri
       const int bg = shows_bg(cell) ? (cell.attr >> 4) & 7 : pen.bg;
       set_pen(out, pen, fg, bg);
       const std::uint8_t written = ans_glyph(cell.ch);
-      if (written != cell.ch && !is_blank(cell.ch)) {
+      if (written != cell.ch && !is_blank_glyph(cell.ch)) {
         file.replaced.push_back({row + 1, column + 1, cell.ch, written});
       }
       out += static_cast<char>(written);

@@ -5,6 +5,7 @@
 
 #include "core/code_page_437.h"
 #include "machine/attribute_controller.h"
+#include "machine/vga_display.h"
 
 namespace velra::pack {
 namespace {
@@ -15,8 +16,7 @@ CellColours viewer_colours(const Cell& cell) {
 }
 
 bool is_blank_on_black(const Cell& cell) {
-  const bool blank_glyph = cell.ch == 0x20 || cell.ch == 0 || cell.ch == 0xff;
-  return blank_glyph && viewer_colours(cell).background == 0;
+  return is_blank_glyph(cell.ch) && viewer_colours(cell).background == 0;
 }
 
 std::string hex_colour(const DacEntry& entry) {

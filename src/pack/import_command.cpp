@@ -59,7 +59,7 @@ std::string_view binary_kind(std::string_view bytes) {
     std::string_view starts;
     std::string_view kind;
   };
-  static constexpr std::array<Signature, 9> signatures = {{
+  static constexpr std::array<Signature, 8> signatures = {{
       {"\x89PNG\r\n\x1a\n", "a PNG image"},
       {"GIF87a", "a GIF image"},
       {"GIF89a", "a GIF image"},
@@ -70,17 +70,15 @@ std::string_view binary_kind(std::string_view bytes) {
       {"\x7f"
        "ELF",
        "a program"},
-      {"BM", ""},  // a bitmap only with its header's size field, checked below
   }};
   for (const Signature& signature : signatures) {
-    if (!bytes.starts_with(signature.starts)) continue;
-    if (!signature.kind.empty()) return signature.kind;
-    // "BM" also begins text: a bitmap says its own size in the four bytes after it.
-    if (bytes.size() >= 6) {
-      std::uint32_t size = 0;
-      for (int i = 5; i >= 2; --i) size = size << 8 | static_cast<std::uint8_t>(bytes[i]);
-      if (size == bytes.size()) return "a BMP image";
-    }
+    if (bytes.starts_with(signature.starts)) return signature.kind;
+  }
+  // "BM" also begins text: a bitmap says its own size in the four bytes after it.
+  if (bytes.starts_with("BM") && bytes.size() >= 6) {
+    std::uint32_t size = 0;
+    for (int i = 5; i >= 2; --i) size = size << 8 | static_cast<std::uint8_t>(bytes[i]);
+    if (size == bytes.size()) return "a BMP image";
   }
   return {};
 }

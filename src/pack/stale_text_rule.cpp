@@ -64,13 +64,6 @@ void copy_in(VgaDisplay& display, const Screen& screen) {
   std::memcpy(&display.cell(0), screen.data(), sizeof(Screen));
 }
 
-// Blanks look alike whatever their foreground; only their background shows.
-bool looks_different(const Cell& a, const Cell& b) {
-  const auto blank = [](std::uint8_t ch) { return ch == 0x00 || ch == 0x20 || ch == 0xff; };
-  if (blank(a.ch) && blank(b.ch)) return (a.attr & 0xf0) != (b.attr & 0xf0);
-  return a != b;
-}
-
 void restore_text_attr(Console& console, std::uint8_t attr) {
   // Colours 16 and up set bit 7 with their low nibble, as the console's own setters do.
   console.set_text_color(
@@ -78,17 +71,16 @@ void restore_text_attr(Console& console, std::uint8_t attr) {
   console.set_text_background(static_cast<std::uint8_t>((attr >> 4) & 7));
 }
 
-// Which cells of a row look different, 1 in `differs` for each; whether any does. As 16-bit
-// words of character and attribute, without a branch, so that it goes a vector at a time.
+// Which cells of a row look different, 1 in `differs` for each; whether any does. Blanks look
+// alike whatever their foreground: only their background shows. As 16-bit words of character
+// and attribute, without a branch, so that it goes a vector at a time.
 bool differing_cells(const Cell* a, const Cell* b, std::array<std::uint8_t, columns>& differs) {
   std::array<std::uint16_t, columns> left;
   std::array<std::uint16_t, columns> right;
   std::memcpy(left.data(), a, sizeof left);
   std::memcpy(right.data(), b, sizeof right);
   const auto blank = [](std::uint16_t word) {
-    const auto ch = static_cast<std::uint8_t>(word & 0xff);
-    return static_cast<unsigned>(ch == 0x00) | static_cast<unsigned>(ch == 0x20) |
-           static_cast<unsigned>(ch == 0xff);
+    return static_cast<unsigned>(is_blank_glyph(static_cast<std::uint8_t>(word & 0xff)));
   };
   unsigned any = 0;
   for (std::size_t i = 0; i < columns; ++i) {
@@ -482,14 +474,16 @@ class StaleTextViewer {
     if (line > state.count) return;
     for (int r = 0; r < frame_rows_reached; ++r) {
       const std::size_t first = static_cast<std::size_t>((text_rows + r) * columns);
-      if (std::memcmp(&fresh_[first], &opened_[first], columns * sizeof(Cell)) == 0) continue;
-      for (int column = 0; column < columns; ++column) {
-        const std::size_t i = first + static_cast<std::size_t>(column);
-        if (!looks_different(fresh_[i], opened_[i])) continue;
-        LineFinding& finding = findings_[line];
-        finding.frame[static_cast<std::size_t>(r)].set(static_cast<std::size_t>(column));
-        finding.frame_modes |= state.auto_colour ? auto_mode : pipe_mode;
+      std::array<std::uint8_t, columns> differs{};
+      if (std::memcmp(&fresh_[first], &opened_[first], columns * sizeof(Cell)) == 0 ||
+          !differing_cells(&fresh_[first], &opened_[first], differs)) {
+        continue;
       }
+      LineFinding& finding = findings_[line];
+      for (std::size_t column = 0; column < columns; ++column) {
+        if (differs[column] != 0) finding.frame[static_cast<std::size_t>(r)].set(column);
+      }
+      finding.frame_modes |= state.auto_colour ? auto_mode : pipe_mode;
     }
   }
 

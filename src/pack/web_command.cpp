@@ -193,7 +193,6 @@ int run_web(std::span<const std::string_view> args, std::ostream& out, std::ostr
   parts.description = page_description(articles);
   parts.articles = std::move(articles);
   parts.colour_css = colour_classes_css(dac, ".velra-text ");
-  parts.has_icon = !icon.empty();
   const auto index_html = page_index_html(index_template, parts);
   if (!index_html) {
     return cannot(err, (web / "index.html").string() +

@@ -51,6 +51,16 @@ std::string noscript_part(const PageParts& parts) {
   return html;
 }
 
+// {"name":"digest",...}: the page's files as the page and its service worker both list them.
+std::string digests_json(const std::map<std::string, std::string>& digests) {
+  std::string json = "{";
+  for (const auto& [name, digest] : digests) {
+    if (json.size() > 1) json += ',';
+    json += json_string(name) + ":" + json_string(digest);
+  }
+  return json + "}";
+}
+
 std::string pack_json(const PageParts& parts) {
   std::string json = "{\"title\":" + json_string(parts.title) + ",\"entries\":[";
   for (std::size_t i = 0; i < parts.articles.size(); ++i) {
@@ -59,14 +69,7 @@ std::string pack_json(const PageParts& parts) {
     json += "{\"key\":" + json_string(article.key) + ",\"title\":" + json_string(article.title) +
             ",\"author\":" + json_string(article.author) + "}";
   }
-  json += "],\"files\":{";
-  bool first = true;
-  for (const auto& [name, digest] : parts.digests) {
-    if (!first) json += ',';
-    first = false;
-    json += json_string(name) + ":" + json_string(digest);
-  }
-  return json + "}}";
+  return json + "],\"files\":" + digests_json(parts.digests) + "}";
 }
 
 std::string digest_query(const PageParts& parts, const std::string& name) {
@@ -127,7 +130,7 @@ std::optional<std::string> page_index_html(const std::string& page_template,
                                            const PageParts& parts) {
   std::string head = "<title>" + html_escaped(parts.title) + "</title>\n";
   head += "<meta name=\"description\" content=\"" + html_escaped(parts.description) + "\">\n";
-  if (parts.has_icon) {
+  if (parts.digests.contains("icon.png")) {
     const std::string icon = html_escaped(digest_query(parts, "icon.png"));
     head += "<link rel=\"icon\" type=\"image/png\" href=\"" + icon + "\">\n";
     head += "<link rel=\"apple-touch-icon\" href=\"" + icon + "\">";
@@ -144,15 +147,8 @@ std::optional<std::string> page_index_html(const std::string& page_template,
 
 std::optional<std::string> page_service_worker(const std::string& worker_template,
                                                const std::map<std::string, std::string>& digests) {
-  std::string list = "{";
-  bool first = true;
-  for (const auto& [name, digest] : digests) {
-    if (!first) list += ',';
-    first = false;
-    list += json_string(name) + ":" + json_string(digest);
-  }
-  list += "}";
-  return replace_marked(worker_template, "/*velra:files*/", "/*/velra:files*/", list);
+  return replace_marked(worker_template, "/*velra:files*/", "/*/velra:files*/",
+                        digests_json(digests));
 }
 
 }  // namespace velra::pack

@@ -22,8 +22,8 @@ struct PageParts {
   std::string description;
   std::vector<PageArticle> articles;  // in menu order
   std::string colour_css;             // the text colours' classes
-  bool has_icon = false;
-  // File name -> SHA-256 of its bytes, for every file the page loads besides itself.
+  // File name -> SHA-256 of its bytes, for every file the page loads besides itself (icon.png
+  // among them when the page has an icon).
   std::map<std::string, std::string> digests;
 };
 

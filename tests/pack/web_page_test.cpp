@@ -22,7 +22,6 @@ PageParts two_articles() {
                     {"a key", "Again", "ann", std::string("x\n")}};
   parts.description = page_description(parts.articles);
   parts.digests = {{"velra.js", std::string(64, 'a')}, {"icon.png", std::string(64, 'b')}};
-  parts.has_icon = true;
   return parts;
 }
 
