@@ -3,10 +3,11 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <map>
 #include <span>
 #include <utility>
+
+#include "host/terminal/codec/terminal_colour.h"
 
 namespace velra::pack {
 namespace {
@@ -18,63 +19,14 @@ constexpr std::size_t max_parameters = 16;
 constexpr std::size_t max_sequence_bytes = 64;
 constexpr std::uint32_t max_parameter = 65535;
 
-// ANSI numbers its eight colours red first; the PC's attribute byte has blue in bit 0.
-constexpr std::array<std::uint8_t, 8> pc_colour_of_ansi = {0, 4, 2, 6, 1, 5, 3, 7};
-
-// The adapter's 16 text colours in 8-bit levels, for the nearest colour to a 256-colour or
-// 24-bit one.
-constexpr std::array<std::array<int, 3>, 16> pc_rgb = {{{0, 0, 0},
-                                                        {0, 0, 170},
-                                                        {0, 170, 0},
-                                                        {0, 170, 170},
-                                                        {170, 0, 0},
-                                                        {170, 0, 170},
-                                                        {170, 85, 0},
-                                                        {170, 170, 170},
-                                                        {85, 85, 85},
-                                                        {85, 85, 255},
-                                                        {85, 255, 85},
-                                                        {85, 255, 255},
-                                                        {255, 85, 85},
-                                                        {255, 85, 255},
-                                                        {255, 255, 85},
-                                                        {255, 255, 255}}};
-
 constexpr std::array<std::string_view, 16> colour_names = {
     "black",     "blue",          "green",     "cyan",       "red",         "magenta",
     "brown",     "light grey",    "dark grey", "light blue", "light green", "light cyan",
     "light red", "light magenta", "yellow",    "white"};
 
-int nearest_pc_colour(int r, int g, int b, int colours) {
-  int best = 0;
-  long best_distance = std::numeric_limits<long>::max();
-  for (int c = 0; c < colours; ++c) {
-    const auto& rgb = pc_rgb[static_cast<std::size_t>(c)];
-    const long dr = r - rgb[0];
-    const long dg = g - rgb[1];
-    const long db = b - rgb[2];
-    const long distance = dr * dr + dg * dg + db * db;
-    if (distance < best_distance) {
-      best_distance = distance;
-      best = c;
-    }
-  }
-  return best;
-}
-
-// The xterm 256-colour table: 16 system colours, a 6x6x6 cube, 24 greys.
-std::array<int, 3> rgb_of_256(std::uint32_t n) {
-  if (n < 16) {
-    const std::uint8_t pc = static_cast<std::uint8_t>(pc_colour_of_ansi[n & 7] | (n & 8));
-    return pc_rgb[pc];
-  }
-  if (n < 232) {
-    const std::uint32_t i = n - 16;
-    const auto level = [](std::uint32_t v) { return v == 0 ? 0 : static_cast<int>(55 + 40 * v); };
-    return {level(i / 36), level(i / 6 % 6), level(i % 6)};
-  }
-  const int grey = static_cast<int>(8 + 10 * (n - 232));
-  return {grey, grey, grey};
+// ANSI numbers its eight colours red first; the PC's attribute byte has blue in bit 0.
+std::uint8_t pc_colour_of_ansi(std::uint32_t ansi) {
+  return terminal::vga_to_ansi(static_cast<std::uint8_t>(ansi));
 }
 
 // The pen the sequences set. A colour is kept as asked (0-15 for both, as 256-colour and
@@ -399,38 +351,39 @@ class ArtReader {
       } else if (v == 27) {
         pen_.reverse = false;
       } else if (v >= 30 && v <= 37) {
-        pen_.fg = pc_colour_of_ansi[v - 30];
+        pen_.fg = pc_colour_of_ansi(v - 30);
         pen_.bright_fg = false;
       } else if (v == 39) {
         pen_.fg = 7;
         pen_.bright_fg = false;
       } else if (v >= 40 && v <= 47) {
-        pen_.bg = pc_colour_of_ansi[v - 40];
+        pen_.bg = pc_colour_of_ansi(v - 40);
       } else if (v == 49) {
         pen_.bg = 0;
       } else if (v >= 90 && v <= 97) {
-        pen_.fg = pc_colour_of_ansi[v - 90];
+        pen_.fg = pc_colour_of_ansi(v - 90);
         pen_.bright_fg = true;
       } else if (v >= 100 && v <= 107) {
-        pen_.bg = static_cast<std::uint8_t>(pc_colour_of_ansi[v - 100] | 8);
+        pen_.bg = static_cast<std::uint8_t>(pc_colour_of_ansi(v - 100) | 8);
       } else if ((v == 38 || v == 48) && k + 1 < values.size()) {
         // 38;5;N and 38;2;R;G;B, and the same with 48 for the background.
-        std::array<int, 3> rgb{};
+        terminal::Rgb rgb;
         const std::uint32_t form = values[k + 1];
         if (form == 5 && k + 2 < values.size()) {
-          rgb = rgb_of_256(std::min<std::uint32_t>(values[k + 2], 255));
+          rgb = terminal::rgb_of_256(
+              static_cast<std::uint8_t>(std::min<std::uint32_t>(values[k + 2], 255)));
           k += 2;
         } else if (form == 2 && k + 4 < values.size()) {
-          for (int c = 0; c < 3; ++c) {
-            rgb[static_cast<std::size_t>(c)] = static_cast<int>(
-                std::min<std::uint32_t>(values[k + 2 + static_cast<std::size_t>(c)], 255));
-          }
+          const auto level = [&](std::size_t c) {
+            return static_cast<std::uint8_t>(std::min<std::uint32_t>(values[k + 2 + c], 255));
+          };
+          rgb = {level(0), level(1), level(2)};
           k += 4;
         } else {
           unknown(start, 'm');
           return;
         }
-        const int colour = nearest_pc_colour(rgb[0], rgb[1], rgb[2], 16);
+        const int colour = terminal::nearest_vga_colour(rgb);
         if (v == 38) {
           pen_.fg = static_cast<std::uint8_t>(colour & 7);
           pen_.bright_fg = colour > 7;

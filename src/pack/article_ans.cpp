@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "host/terminal/codec/terminal_colour.h"
 #include "machine/vga_display.h"
 
 namespace velra::pack {
@@ -10,8 +11,10 @@ namespace {
 
 constexpr int columns = VgaDisplay::columns;
 
-// The PC's colour numbers in ANSI's order (red first).
-constexpr std::array<char, 8> ansi_digit_of_pc = {'0', '4', '2', '6', '1', '5', '3', '7'};
+// A PC colour's digit in ANSI's numbering (red first).
+char ansi_digit_of_pc(int colour) {
+  return static_cast<char>('0' + terminal::vga_to_ansi(static_cast<std::uint8_t>(colour & 7)));
+}
 
 constexpr std::uint8_t full_block = 219;
 
@@ -47,9 +50,8 @@ void set_pen(std::string& out, Pen& pen, int fg, int bg) {
     pen = Pen{};
   }
   if (bright && !was_bright) part("1");
-  if ((fg & 7) != (pen.fg & 7))
-    part(std::string{'3', ansi_digit_of_pc[static_cast<std::size_t>(fg & 7)]});
-  if (bg != pen.bg) part(std::string{'4', ansi_digit_of_pc[static_cast<std::size_t>(bg & 7)]});
+  if ((fg & 7) != (pen.fg & 7)) part(std::string{'3', ansi_digit_of_pc(fg)});
+  if (bg != pen.bg) part(std::string{'4', ansi_digit_of_pc(bg)});
   out += 'm';
   pen.fg = fg;
   pen.bg = bg;
