@@ -84,11 +84,16 @@ __attribute__((target("avx512bw"))) inline const char* find_carriage_return_avx5
   return found;
 }
 
-inline const int processor_search_width = [] {
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx512bw")) return 64;
-  return __builtin_cpu_supports("avx2") ? 32 : 16;
-}();
+// Bytes a step of the widest search this processor runs: asked at the first search, so a
+// program that never tracks line feeds never asks.
+inline int processor_search_width() {
+  static const int width = [] {
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512bw")) return 64;
+    return __builtin_cpu_supports("avx2") ? 32 : 16;
+  }();
+  return width;
+}
 #endif
 
 // The first CR of [text, text + size), or null; `feed_before` tells whether an LF comes before
@@ -118,8 +123,9 @@ inline const char* find_carriage_return_16(const char* text, std::size_t size, b
 // The same, as wide a step at a time as the processor takes.
 inline const char* find_carriage_return(const char* text, std::size_t size, bool& feed_before) {
 #if defined(VELRA_WIDE_CR_SEARCH)
-  if (processor_search_width == 64) return find_carriage_return_avx512(text, size, feed_before);
-  if (processor_search_width == 32) return find_carriage_return_avx2(text, size, feed_before);
+  const int width = processor_search_width();
+  if (width == 64) return find_carriage_return_avx512(text, size, feed_before);
+  if (width == 32) return find_carriage_return_avx2(text, size, feed_before);
 #endif
   return find_carriage_return_16(text, size, feed_before);
 }

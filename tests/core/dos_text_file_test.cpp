@@ -88,8 +88,8 @@ TEST(DosTextFile, CarriageReturnSearchTellsOfALineFeedBeforeIt) {
   // Each search this processor can run: 16 bytes a step, and 32 and 64 where it has them.
   std::vector<std::pair<int, Search>> searches = {{16, find_carriage_return_16}};
 #if defined(VELRA_WIDE_CR_SEARCH)
-  if (processor_search_width >= 32) searches.emplace_back(32, find_carriage_return_avx2);
-  if (processor_search_width >= 64) searches.emplace_back(64, find_carriage_return_avx512);
+  if (processor_search_width() >= 32) searches.emplace_back(32, find_carriage_return_avx2);
+  if (processor_search_width() >= 64) searches.emplace_back(64, find_carriage_return_avx512);
 #endif
   // Every place of the CR and of an LF around the steps of each search.
   std::vector<std::size_t> sizes;

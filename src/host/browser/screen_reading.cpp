@@ -13,8 +13,9 @@ constexpr int columns = VgaDisplay::columns;
 // The menu's highlight: green on light green with blinking off (colour 194, background 10).
 constexpr std::uint8_t highlight_attr = 0xa2;
 
+// Rows and columns from 1, as the screens' places are given.
 const Cell& cell_at(const AdapterSnapshot& screen, int row, int column) {
-  return screen.cells[static_cast<std::size_t>((row - 1) * columns + column - 1)];
+  return screen.at(row - 1, column - 1);
 }
 
 bool shows_at(const AdapterSnapshot& screen, int row, int column, std::string_view text) {

@@ -64,7 +64,7 @@ std::uint32_t AskedQueries::ask(Query query, std::uint64_t now_us, std::size_t b
   if (count_ == capacity) drop_first(1);
   bytes_handed_ += bytes;
   const std::uint32_t number = next_number_++;
-  asked_[(first_ + count_) % capacity] = {query, number, now_us, bytes_handed_, bytes};
+  asked_[(first_ + count_) % capacity] = {query, number, now_us, bytes_handed_};
   ++count_;
   if (!asked_ever_) {
     asked_ever_ = true;

@@ -91,7 +91,6 @@ class AskedQueries {
     std::uint32_t number;
     std::uint64_t asked_us;
     std::uint64_t bytes_through;  // all output handed so far, this question's frame included
-    std::uint64_t frame_bytes;
   };
   const Asked& at(std::size_t i) const { return asked_[(first_ + i) % capacity]; }
   void drop_first(std::size_t n);
