@@ -300,7 +300,9 @@ try {
   await plain.goto(origin + "/index.html");
   const withoutScript = await plain.evaluate(() => ({ links: document.querySelectorAll("noscript nav a, nav a").length,
     articles: document.querySelectorAll("article").length, story: (document.getElementById("story") || {}).textContent || "" }));
-  if (withoutScript.articles < 17 || !withoutScript.story.includes(got[3].trim())) {
+  // A row with words in it: an empty one would be found in any text.
+  const storyRow = got.find(row => row.trim().length > 10);
+  if (withoutScript.articles < 17 || !storyRow || !withoutScript.story.includes(storyRow.trim())) {
     fail("without JavaScript the page shows " + JSON.stringify(withoutScript).slice(0, 200));
   }
   ok(`without JavaScript: ${withoutScript.links} links and ${withoutScript.articles} articles as text`);

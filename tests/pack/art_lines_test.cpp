@@ -177,7 +177,7 @@ TEST(ArtLines, PlainRowHasNoCodesAndNoTrailingBlanks) {
   cell(art, 1, 3) = {'y', 11, 0, 2};
   const ArtLines lines = art_to_lines(art);
   ASSERT_EQ(lines.lines.size(), 2u);
-  EXPECT_EQ(lines.lines[1].find_first_of('|'), std::string::npos);
+  EXPECT_EQ(lines.lines[1], "   y");
 }
 
 TEST(ArtLines, BellAndBackspaceGlyphsAreWrittenAsLookAlikes) {

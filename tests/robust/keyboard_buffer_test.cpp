@@ -103,6 +103,9 @@ TEST(KeyboardBuffer, CtrlBreakActsWhileTheBufferIsFull) {
 // Taking a key from an empty buffer is the caller's bug (the program asks for a key only when
 // one waits); a debug build stops at it instead of handing back a stale key.
 TEST(KeyBufferDeathTest, PopFromAnEmptyBufferStopsADebugBuild) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "assertions are compiled out: the pop would hand back a stale key";
+#endif
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   KeyBuffer buffer;
   ASSERT_TRUE(buffer.push({1, 0}));
